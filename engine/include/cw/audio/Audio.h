@@ -1,0 +1,101 @@
+#pragma once
+// Sound effects and background music. File names are used exactly as given (spaces before ".mp3",
+// apostrophes, semicolons) and resolved in the resource folder. A missing sound is silence and one log
+// line. Every effect played is recorded (time, file, loop, id, when it stopped), the same in a window and
+// headless; a sound that ends by itself is marked stopped at the end of its real length.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cw {
+
+struct SoundRecord {
+    double time = 0;  // game time when played
+    std::string file;
+    bool loop = false;
+    int id = 0;
+    std::optional<double> stopped;  // game time when it stopped or ended
+    bool missing = false;           // the file could not be loaded
+};
+
+struct MusicState {
+    std::string file;
+    bool loop = false;
+    bool playing = false;
+    bool paused = false;
+    float volume = 1;
+};
+
+// What actually makes noise. The headless backend makes none but knows each sound's length.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Loads (and caches) an effect; returns its length in seconds, or a negative value when missing.
+    virtual double load(const std::string& path) = 0;
+    // Starts an effect; returns a backend channel handle or -1.
+    virtual int play(const std::string& path, bool loop) = 0;
+    virtual void stop(int handle) = 0;
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
+    virtual void setEffectsVolume(float v) = 0;
+    virtual bool playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual void setMusicVolume(float v) = 0;
+};
+
+class Audio {
+public:
+    explicit Audio(std::unique_ptr<AudioBackend> backend);
+    ~Audio();
+
+    // Plays an effect once or looped; returns its id (ids start at 1 and are never reused).
+    int playEffect(const std::string& file, bool loop = false);
+    void stopEffect(int id);
+    void stopAllEffects();
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void setEffectsVolume(float v);
+    float effectsVolume() const { return effectsVolume_; }
+    bool isEffectPlaying(int id) const;
+
+    void playBackgroundMusic(const std::string& file, bool loop = true);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void setBackgroundMusicVolume(float v);
+    float backgroundMusicVolume() const { return music_.volume; }
+    const MusicState& music() const { return music_; }
+
+    // Marks effects whose length has run out as stopped (called by the director every frame).
+    void update(double now);
+    const std::vector<SoundRecord>& played() const { return played_; }
+    // Sound files asked for that could not be loaded.
+    std::vector<std::string> missing() const;
+
+private:
+    struct Playing {
+        int id;
+        int handle;
+        double endsAt;  // < 0 for looped
+        size_t record;
+    };
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<SoundRecord> played_;
+    std::vector<Playing> playing_;
+    MusicState music_;
+    float effectsVolume_ = 1;
+    int nextId_ = 1;
+    double now_ = 0;
+    bool paused_ = false;
+};
+
+// Makes no noise; lengths come from decoding the files (so bookkeeping matches a real device).
+std::unique_ptr<AudioBackend> createHeadlessAudioBackend();
+// SDL2_mixer; falls back to the headless backend (and logs) when no audio device opens.
+std::unique_ptr<AudioBackend> createMixerAudioBackend();
+
+} // namespace cw

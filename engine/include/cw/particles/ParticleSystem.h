@@ -1,0 +1,56 @@
+#pragma once
+// Particle systems read from the particle emitter plist format (gravity and radius modes, every key
+// with its defaults, textures by file name or embedded gzip+base64 data). A file that is missing or
+// malformed gives an empty system (logged) that draws nothing and is never active.
+
+#include "cw/render/Renderer.h"
+#include "cw/render/Texture.h"
+#include "cw/scene/Node.h"
+
+#include <string>
+
+namespace cw {
+
+enum class ParticlePositionType { Free, Relative, Grouped };
+
+class ParticleSystem : public Node {
+public:
+    // Never null.
+    static RefPtr<ParticleSystem> create(const std::string& plistFile);
+    const char* typeName() const override { return "ParticleSystem"; }
+
+    const std::string& fileName() const { return file_; }
+    bool isLoaded() const { return loaded_; }
+    // Emitting or particles still alive.
+    bool isActive() const;
+    void stopSystem();
+    void resetSystem();
+    // -1 = endless.
+    void setDuration(float d);
+    float getDuration() const;
+    void setPositionType(ParticlePositionType t);
+    ParticlePositionType getPositionType() const;
+    void setAutoRemoveOnFinish(bool on);
+    void setTotalParticles(int n);
+    int getTotalParticles() const;
+    int getParticleCount() const;
+    void setEmissionRate(float r);
+    float getEmissionRate() const;
+    // Where new particles are born, relative to the node (the plist's source position by default).
+    void setSourcePosition(Vec2 p);
+
+    void update(float dt) override;
+    void draw(Renderer& renderer, const DrawContext& ctx) override;
+    void onEnter() override;
+
+    ParticleSystem();
+    ~ParticleSystem() override;
+    struct Impl;
+
+private:
+    std::string file_;
+    bool loaded_ = false;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace cw
