@@ -1,0 +1,1 @@
+// Keeps the helpers library non-empty.
