@@ -86,10 +86,12 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<SoundRecord> played_;
     std::vector<Playing> playing_;
+    std::vector<std::string> missingMusic_;
     MusicState music_;
     float effectsVolume_ = 1;
     int nextId_ = 1;
     double now_ = 0;
+    double pausedAt_ = 0;
     bool paused_ = false;
 };
 

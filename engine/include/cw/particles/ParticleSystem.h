@@ -36,7 +36,8 @@ public:
     int getParticleCount() const;
     void setEmissionRate(float r);
     float getEmissionRate() const;
-    // Where new particles are born, relative to the node (the plist's source position by default).
+    // Where new particles are born, relative to the node ((0, 0) by default; the plist's source position
+    // is the node's initial position, which game code normally replaces).
     void setSourcePosition(Vec2 p);
 
     void update(float dt) override;

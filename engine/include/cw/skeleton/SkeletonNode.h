@@ -7,6 +7,7 @@
 
 #include "cw/base/Types.h"
 #include "cw/scene/Node.h"
+#include "cw/skeleton/AnimationState.h"
 
 #include <string>
 #include <vector>
@@ -14,16 +15,6 @@
 namespace cw {
 
 class SkeletonData;  // defined in cw/skeleton/SkeletonData.h
-
-// One animation playing (or queued) on a track.
-struct TrackEntry {
-    std::string animationName;
-    bool loop = false;
-    float delay = 0;       // seconds before a queued entry starts after the previous one ends
-    float trackTime = 0;   // seconds played
-    float duration = 0;    // the animation's duration
-    TrackEntry* next = nullptr;  // queued after this one (owned by the node)
-};
 
 // World pose of a bone, in the skeleton node's space (design units, y up).
 struct BoneInfo {
@@ -83,6 +74,10 @@ public:
     void update(float dt) override;
     void draw(Renderer& renderer, const DrawContext& ctx) override;
     void onEnter() override;
+
+    // The posed skeleton and its tracks (null without data), for engine code and tests.
+    Skeleton* skeleton() const;
+    AnimationState* animationState() const;
 
     SkeletonNode();
     ~SkeletonNode() override;

@@ -1,0 +1,93 @@
+#include "AppDelegate.h"
+
+#include "GameGlobals.h"
+#include "HostServices.h"
+#include "MultiLanguage.h"
+#include "SkeletonHelpers.h"
+#include "SplashScreen.h"
+
+#include "cw/director/Director.h"
+
+#ifndef CW_ANALYTICS_TRACKING_ID
+#define CW_ANALYTICS_TRACKING_ID ""
+#endif
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    auto* director = cw::Director::instance();
+    auto& store = director->store();
+
+    GoogleAnalytics::setTrackerWithTrackingId(CW_ANALYTICS_TRACKING_ID);
+
+    // Exact fit: the design area is stretched along x and y independently.
+    director->setDesignResolutionSize(cw::Size(1024, 768));
+    My_ScreenSize = cw::Size(1024, 768);
+
+    Btn_Scale_Y = 1.3f;
+    Btn_Scale_X = 0.8f;
+
+    // The skeleton cache lives in memory only: forget what the previous run had loaded.
+    ResetSkeletonBookkeeping();
+
+    ResolveLanguage();
+
+    store.setFloat("Scale_Ratio", 1.0f);
+    store.flush();
+    store.setBool("Ad_Gravity_Bottom", true);
+    store.flush();
+
+    WriteFirstInstallDefaults();
+
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+
+    director->host().setCallbackHandler(HandleHostCallback);
+    if (director->getRunningScene())
+        director->replaceScene(SplashScreen::scene());
+    else
+        director->runWithScene(SplashScreen::scene());
+    return true;
+}
+
+void AppDelegate::ResolveLanguage() {
+    auto* director = cw::Director::instance();
+    auto& store = director->store();
+    const bool chosenInGame = store.getBool("IsLocalAppLanguage");
+    const int deviceId = LanguageIdForCode(director->host().deviceLanguage());
+    const int savedId = store.getInt("MyMultiLanguageID");
+
+    demoClass::My_LanguageCodeIs(chosenInGame ? savedId : deviceId);
+    if (chosenInGame) {
+        // A damaged saved id would index past the per-language tables: English instead.
+        LanguageID = IsSupportedLanguageID(savedId) ? savedId : kEnglishLanguageId;
+        demoClass::My_LanguageCodeIs(LanguageID);
+    } else {
+        LanguageID = IsSupportedLanguageID(deviceId) ? deviceId : kEnglishLanguageId;
+    }
+}
+
+void AppDelegate::WriteFirstInstallDefaults() {
+    auto& store = cw::Director::instance()->store();
+    if (store.getBool("First_Install")) return;
+    store.setBool("First_Install", true);
+    store.flush();
+    store.setInt("Day_Count", 1);
+    store.flush();
+    store.setInt("Game_Total_Coin", 0);
+    store.flush();
+    for (int i = 1; i <= 10; ++i) {
+        store.setInt("IsLevel_Unlock_" + std::to_string(i), i <= 4 ? 2 : 0);
+        store.flush();
+    }
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    auto* director = cw::Director::instance();
+    director->stopAnimation();
+    director->audio().pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    auto* director = cw::Director::instance();
+    director->startAnimation();
+    director->audio().resumeBackgroundMusic();
+}

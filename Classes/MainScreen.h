@@ -1,0 +1,75 @@
+#pragma once
+// The title scene: the supermarket front under a drifting sky, the doors that open and the panda family
+// walking out, the bobbing title with its voice, the language button and the settings row (music,
+// sound effects, share). Tapping the family leads into the supermarket.
+
+#include "cw/scene/Layer.h"
+#include "cw/scene/Menu.h"
+#include "cw/scene/Sprite.h"
+#include "cw/skeleton/SkeletonNode.h"
+
+#include <string>
+
+class MainScreen : public cw::Layer {
+public:
+    static cw::RefPtr<cw::Scene> scene();
+    static cw::RefPtr<MainScreen> create();
+    bool init() override;
+
+    // --- build steps ---
+    void create_SettingPanel();
+
+    // --- touch and keys ---
+    bool onTouchBegan(const cw::Touch& touch) override;
+    void onTouchMoved(const cw::Touch& touch) override;
+    void onTouchEnded(const cw::Touch& touch) override;
+    void onKeyBack() override;
+    // Settings row callback: gear 1000, music 1002, sound 1003, share 1004.
+    void ActionOnSettingPanel(cw::MenuItem* item);
+
+    // --- scheduled steps ---
+    void SetTouchOffWithDuration(float duration);
+    void setTouchON();
+    void Enable_KeyBack();
+    void LoadQiv();
+    void StartSound();
+    void Dooraction();
+    void CharacterAnimation(cw::SkeletonNode* skeleton);
+    void Cloud_Animation();
+    void EnabledPanel();
+
+    // --- completion ---
+    void Navigate();
+
+    // Read by tests and dumps.
+    cw::Sprite* title() const { return Title_Sprite; }
+    cw::Sprite* titleExtra() const { return Title_Extra; }
+    cw::Sprite* languageButton() const { return Language_Button; }
+    cw::SkeletonNode* panda() const { return Panda; }
+    cw::SkeletonNode* companion() const { return Companion; }
+    bool familyReady() const { return isFamilyReady; }
+    bool rowOpen() const { return isPanelOpen; }
+    int cloudCounter() const { return Cloud_Counter; }
+
+private:
+    void PlayButtonSound();
+    void SaveScreenshot();
+
+    cw::Sprite* Title_Sprite = nullptr;
+    cw::Sprite* Title_Extra = nullptr;  // "cartwhistle.png", English only
+    cw::Sprite* Gate_Left = nullptr;
+    cw::Sprite* Gate_Right = nullptr;
+    cw::Sprite* Language_Button = nullptr;
+    cw::SkeletonNode* Panda = nullptr;
+    cw::SkeletonNode* Companion = nullptr;
+    bool isFamilyReady = false;
+    int Cloud_Counter = 0;
+    cw::Menu* Setting_Menu = nullptr;
+    cw::MenuItemImage* Setting_Gear = nullptr;
+    cw::MenuItemImage* Setting_Music = nullptr;
+    cw::MenuItemImage* Setting_Sound = nullptr;
+    cw::MenuItemImage* Setting_Share = nullptr;
+    bool isPanelOpen = false;
+    int Button_Sound_ID = 0;
+    cw::Vec2 touchPoint_;
+};

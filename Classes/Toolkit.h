@@ -1,0 +1,40 @@
+#pragma once
+// Small helpers several scenes share: the tap cue, sound-effect shortcuts, the hit test for nodes
+// anchored at the middle of their bottom edge, and the round-fade (iris) scene transition.
+
+#include "cw/director/Transition.h"
+#include "cw/scene/Node.h"
+#include "cw/scene/Sprite.h"
+
+#include <string>
+
+// Plays "Other button.mp3" once.
+void TapSound();
+
+// Sound effects through the director's audio (silent when the effects volume is 0). Ids start at 1;
+// PlayEffect returns 0 when there is no director.
+int PlayEffect(const std::string& file, bool loop = false);
+void StopEffect(int id);
+void StopAllEffects();
+
+// Whether `point` (in `space`'s coordinates) lies on `node`, edges included. A direct child of `space`
+// is tested with its bounding box; any other node is taken as anchored at the middle of its bottom
+// edge with its unscaled content size (scale and rotation ignored).
+bool isObjectIntersect_WithAnchor(cw::Vec2 point, cw::Node* node, cw::Node* space);
+
+// Iris wipe: a full-screen picture ("RoundFade_Wipe.png") centred at scale 17 shrinks to 1 in half the
+// duration, the scenes swap, and it grows back to 17 in the other half. Hand it to replaceScene.
+class TransitionRoundFade : public cw::TransitionScene {
+public:
+    static cw::RefPtr<TransitionRoundFade> create(float duration, cw::RefPtr<cw::Scene> in);
+    const char* typeName() const override { return "TransitionRoundFade"; }
+    void onExit() override;
+    // The wipe picture while the transition runs (null before it starts and after it ends).
+    cw::Sprite* wipe() const { return wipe_.get(); }
+
+protected:
+    void onTransitionStart() override;
+
+private:
+    cw::RefPtr<cw::Sprite> wipe_;
+};

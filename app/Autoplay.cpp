@@ -1,0 +1,15 @@
+#include "Autoplay.h"
+
+namespace cwapp {
+
+namespace {
+AutoplayFactory& slot() {
+    static AutoplayFactory factory = nullptr;
+    return factory;
+}
+} // namespace
+
+void registerAutoplay(AutoplayFactory factory) { slot() = factory; }
+AutoplayFactory registeredAutoplay() { return slot(); }
+
+} // namespace cwapp

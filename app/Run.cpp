@@ -1,0 +1,269 @@
+#include "Run.h"
+
+#include "Autoplay.h"
+#include "Dump.h"
+#include "cw/base/Log.h"
+#include "cw/director/Director.h"
+#include "cw/render/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace cwapp {
+
+namespace {
+
+// Events are due when the frame's time reaches theirs; the tolerance absorbs summing 1/60 steps.
+constexpr double kTimeSlack = 1e-6;
+
+cw::DirectorConfig baseConfig(const Options& o) {
+    cw::DirectorConfig c;
+    c.resourceDir = o.resources;
+    c.saveDir = o.saveDir;
+    c.store = cw::KeyValueStore::open(o.saveDir + "/settings.sqlite");
+    auto host = std::make_unique<cw::Host>();
+    host->setDeviceLanguage(o.language);
+    host->setLogging(true);
+    c.host = std::move(host);
+    return c;
+}
+
+void startGame(const GameHooks& hooks, int w, int h) {
+    if (hooks.libraryLoad) hooks.libraryLoad();
+    if (hooks.rendererInit) hooks.rendererInit(w, h);
+}
+
+std::unique_ptr<AutoplayDriver> makeAutoplay(const Options& o) {
+    if (!o.autoplay) return nullptr;
+    AutoplayFactory f = registeredAutoplay();
+    if (!f) {
+        cw::log("Autoplay: this build has no automatic player; running normally");
+        return nullptr;
+    }
+    return f(o);
+}
+
+} // namespace
+
+void ScriptPlayer::runDue(double now) {
+    cw::Director& d = *cw::Director::instance();
+    if (pendingUp_) {
+        d.touchEnded({upX_, upY_});
+        pendingUp_ = false;
+    }
+    while (next_ < events_.size() && events_[next_].time <= now + kTimeSlack && !quit_) {
+        const ScriptEvent& e = events_[next_++];
+        using K = ScriptEvent::Kind;
+        switch (e.kind) {
+        case K::Tap:
+            d.touchBegan({e.x, e.y});
+            pendingUp_ = true;
+            upX_ = e.x;
+            upY_ = e.y;
+            // The finger lifts in the next frame; a later event of this frame comes after the lift.
+            return;
+        case K::Down: d.touchBegan({e.x, e.y}); break;
+        case K::Move: d.touchMoved({e.x, e.y}); break;
+        case K::Up: d.touchEnded({e.x, e.y}); break;
+        case K::Back: d.keyBack(); break;
+        case K::Background:
+            if (hooks_.didEnterBackground) hooks_.didEnterBackground();
+            break;
+        case K::Foreground:
+            if (hooks_.willEnterForeground) hooks_.willEnterForeground();
+            break;
+        case K::Host:
+            if (hooks_.hostCallback) hooks_.hostCallback(e.name, e.arg);
+            break;
+        case K::Screenshot:
+            if (!takeScreenshot(d, e.file)) failed_ = true;
+            break;
+        case K::Dump:
+            if (!writeDump(d, hooks_, e.file)) failed_ = true;
+            break;
+        case K::Quit: quit_ = true; break;
+        }
+    }
+}
+
+int runHeadless(const Options& o, const std::vector<ScriptEvent>& script, const GameHooks& hooks) {
+    cw::DirectorConfig config = baseConfig(o);
+    config.headless = true;
+    config.audio = cw::createHeadlessAudioBackend();
+    cw::Director* d = cw::Director::create(std::move(config));
+    d->setFrameSize({1024, 768});
+    startGame(hooks, 1024, 768);
+
+    auto autoplay = makeAutoplay(o);
+    ScriptPlayer player(script, hooks);
+    // Ends at quit, at --seconds, one second after the last event, or when the player is done.
+    double end = script.empty() ? 1.0 : player.lastEventTime() + 1.0;
+    if (autoplay) end = script.empty() ? 1e300 : end;
+    if (o.seconds) end = std::min(end, *o.seconds);
+    while (true) {
+        player.runDue(d->time());
+        if (player.quitRequested()) break;
+        if (d->time() + kTimeSlack >= end) break;
+        if (autoplay) {
+            if (autoplay->finished()) break;
+            autoplay->frame(*d);
+        }
+        d->stepFrame();
+    }
+    int code = player.exitCode();
+    autoplay.reset();
+    if (hooks.shutdown) hooks.shutdown();
+    cw::Director::destroy();
+    return code;
+}
+
+int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const GameHooks& hooks) {
+    const bool driverForced = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!driverForced && !haveDisplay) {
+        std::cerr << "cartwhistle: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                     "run with --headless to play without a window\n";
+        return 1;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "cartwhistle: cannot open a window (" << SDL_GetError()
+                  << "); run with --headless to play without a window\n";
+        return 1;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverForced && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+        std::cerr << "cartwhistle: no display found (SDL chose the " << driver
+                  << " video driver); run with --headless to play without a window\n";
+        SDL_Quit();
+        return 1;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow("Cartwhistle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          o.windowWidth, o.windowHeight, flags);
+    if (!window) {
+        std::cerr << "cartwhistle: cannot open a window (" << SDL_GetError()
+                  << "); run with --headless to play without a window\n";
+        SDL_Quit();
+        return 1;
+    }
+    auto renderer = cw::SdlRenderer::createForWindow(window, true);
+    if (!renderer) {
+        std::cerr << "cartwhistle: cannot draw in the window (" << SDL_GetError() << ")\n";
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    cw::log(std::string("Renderer: ") + renderer->driverName());
+
+    cw::DirectorConfig config = baseConfig(o);
+    config.headless = false;
+    config.renderer = std::move(renderer);
+    config.audio = cw::createMixerAudioBackend();
+    cw::Director* d = cw::Director::create(std::move(config));
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    d->setFrameSize({float(ww), float(wh)});
+    startGame(hooks, ww, wh);
+
+    auto autoplay = makeAutoplay(o);
+    ScriptPlayer player(script, hooks);
+    bool running = true, background = false, mouseDown = false;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+    auto goBackground = [&](bool on) {
+        if (on == background) return;
+        background = on;
+        if (on && hooks.didEnterBackground) hooks.didEnterBackground();
+        if (!on && hooks.willEnterForeground) hooks.willEnterForeground();
+    };
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    while (running) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+            case SDL_QUIT: running = false; break;
+            case SDL_KEYDOWN:
+                if (ev.key.repeat) break;
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_BACKSPACE ||
+                    ev.key.keysym.sym == SDLK_AC_BACK)
+                    d->keyBack();
+                else if (ev.key.keysym.sym == SDLK_F11) {
+                    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown = true;
+                d->touchBegan(d->windowToDesign({float(ev.button.x), float(ev.button.y)}));
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
+                d->touchMoved(d->windowToDesign({float(ev.motion.x), float(ev.motion.y)}));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+                mouseDown = false;
+                d->touchEnded(d->windowToDesign({float(ev.button.x), float(ev.button.y)}));
+                break;
+            case SDL_FINGERDOWN:
+                if (fingerDown) break;  // one finger is the finger; others are ignored
+                fingerDown = true;
+                finger = ev.tfinger.fingerId;
+                d->touchBegan({ev.tfinger.x * 1024.0f, (1.0f - ev.tfinger.y) * 768.0f});
+                break;
+            case SDL_FINGERMOTION:
+                if (fingerDown && ev.tfinger.fingerId == finger)
+                    d->touchMoved({ev.tfinger.x * 1024.0f, (1.0f - ev.tfinger.y) * 768.0f});
+                break;
+            case SDL_FINGERUP:
+                if (fingerDown && ev.tfinger.fingerId == finger) {
+                    fingerDown = false;
+                    d->touchEnded({ev.tfinger.x * 1024.0f, (1.0f - ev.tfinger.y) * 768.0f});
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    d->setFrameSize({float(ev.window.data1), float(ev.window.data2)});
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST: goBackground(true); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED: goBackground(false); break;
+                default: break;
+                }
+                break;
+            default: break;
+            }
+        }
+        player.runDue(d->time());
+        if (player.quitRequested()) break;
+        if (o.seconds && d->time() + kTimeSlack >= *o.seconds) break;
+        if (autoplay) {
+            if (autoplay->finished()) break;
+            autoplay->frame(*d);
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = std::clamp(double(now - last) / freq, 0.0, 0.1);
+        last = now;
+        d->mainLoopStep(float(dt));
+        if (d->isAnimating()) d->drawFrame();
+        else SDL_Delay(16);
+    }
+    int code = player.exitCode();
+    autoplay.reset();
+    if (hooks.shutdown) hooks.shutdown();
+    cw::Director::destroy();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return code;
+}
+
+} // namespace cwapp

@@ -1,0 +1,71 @@
+// cartwhistle: the desktop host of the game. Parses the options, then runs the game headless or in a
+// window; the game is reached only through its entry points.
+
+#include "GameEntry.h"
+#include "Options.h"
+#include "Run.h"
+#include "Script.h"
+#include "cw/base/Random.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    cwapp::ParseResult parsed = cwapp::parseOptions(args, cwapp::Environment::fromProcess());
+    if (!parsed.error.empty()) {
+        std::cerr << "cartwhistle: " << parsed.error << "\n";
+        return 2;
+    }
+    const cwapp::Options& o = parsed.options;
+    if (o.help) {
+        std::cout << cwapp::usageText();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "cartwhistle " << CW_VERSION << "\n";
+        return 0;
+    }
+
+    std::vector<cwapp::ScriptEvent> events;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script, std::ios::binary);
+        if (!in) {
+            std::cerr << "cartwhistle: cannot read the script \"" << o.script << "\"\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        cwapp::ScriptParse script = cwapp::parseScript(text.str());
+        if (!script.error.empty()) {
+            std::cerr << "cartwhistle: " << o.script << ": " << script.error << "\n";
+            return 2;
+        }
+        events = std::move(script.events);
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(o.saveDir, ec);
+    if (!std::filesystem::is_directory(o.saveDir, ec)) {
+        std::cerr << "cartwhistle: cannot create the save folder \"" << o.saveDir << "\"\n";
+        return 1;
+    }
+    if (!std::filesystem::is_directory(o.resources, ec))
+        std::cerr << "cartwhistle: warning: resource folder \"" << o.resources << "\" not found\n";
+
+    if (o.seed) cw::seedRandom(*o.seed);
+    else cw::seedRandomFromSystem();
+
+    cwapp::GameHooks hooks;
+    hooks.libraryLoad = [] { return Game_LibraryLoad(); };
+    hooks.rendererInit = [](int w, int h) { Game_RendererInit(w, h); };
+    hooks.didEnterBackground = [] { Game_DidEnterBackground(); };
+    hooks.willEnterForeground = [] { Game_WillEnterForeground(); };
+    hooks.hostCallback = [](const std::string& name, const std::string& arg) { Game_HostCallback(name, arg); };
+    hooks.dumpGlobals = [] { return Game_DumpGlobals(); };
+    hooks.shutdown = [] { Game_Shutdown(); };
+
+    return o.headless ? cwapp::runHeadless(o, events, hooks) : cwapp::runWindowed(o, events, hooks);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The SDL2 drawing backend. A window renderer (accelerated where available, software otherwise) or a
+// headless one drawing on an offscreen surface with SDL's software renderer (no video init needed).
+// The design area maps to the whole target with exact fit (x and y stretched independently); world
+// y-up becomes screen y-down. Straight (non-premultiplied) alpha throughout.
+//
+// Per draw the cheapest SDL path is taken: SDL_RenderCopy for unrotated quads, SDL_RenderCopyEx for
+// rotated or mirrored ones, texture colour/alpha modulation for tint and opacity, SDL_RenderGeometry for
+// triangles and skewed quads. On GL renderers consecutive quads of one texture are batched into a single
+// geometry call. Device textures are made lazily from Texture::surface() and released with the texture.
+
+#include "cw/render/Renderer.h"
+#include "cw/render/Texture.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace cw {
+
+class SdlRenderer final : public Renderer {
+public:
+    // Null (and a log line) when SDL cannot make a renderer for the window.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true,
+                                                        bool forceSoftware = false);
+    // An offscreen software target of width x height pixels showing `design` units (0 = the target size
+    // in pixels, i.e. one unit per pixel).
+    static std::unique_ptr<SdlRenderer> createHeadless(int width = 1024, int height = 768, Size design = {});
+    ~SdlRenderer() override;
+
+    void beginFrame(Color4B clear) override;
+    void endFrame() override;
+    void drawQuad(Texture* texture, const Rect& src, const Vec2 corners[4], Color4B color,
+                  BlendMode blend) override;
+    void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, BlendMode blend) override;
+    void fillRect(const Rect& world, Color4B color) override;
+    bool saveFrame(const std::string& path, bool jpeg) override;
+
+    // What was drawn, as opaque RGB24 rows from top to bottom.
+    bool readPixels(std::vector<uint8_t>& rgb, int& width, int& height);
+    // The area of world units mapped onto the target (1024 x 768 by default).
+    void setDesignSize(Size design) { design_ = design; }
+    Size designSize() const { return design_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // SDL's name of the renderer ("software", "opengl", ...).
+    const char* driverName() const;
+    bool batchesQuads() const { return batching_; }
+    void setBatching(bool on) { batching_ = on; }
+
+private:
+    SdlRenderer() = default;
+    SDL_Texture* deviceTexture(Texture* texture);
+    static void releaseDevice(void* owner, void* handle);
+    void flushBatch();
+    void updateScale();
+    void applyBlend(SDL_Texture* t, BlendMode blend);
+    Vec2 toScreen(Vec2 world) const { return {world.x * sx_, (design_.height - world.y) * sy_}; }
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // headless target
+    SDL_Window* window_ = nullptr;
+    SDL_Texture* frame_ = nullptr;    // window: what the frame is drawn into (read back for screenshots)
+    int frameW_ = 0, frameH_ = 0;
+    Size design_{1024, 768};
+    float sx_ = 1, sy_ = 1;
+    int outW_ = 0, outH_ = 0;
+    bool batching_ = false;
+    bool inFrame_ = false;
+
+    // Device textures this renderer made for textures it owns the slot of, by handle.
+    std::unordered_map<SDL_Texture*, Texture*> owned_;
+    // Textures whose slot belongs to another renderer (a second target drawing the same sprites).
+    std::unordered_map<Texture*, std::pair<RefPtr<Texture>, SDL_Texture*>> foreign_;
+
+    // Quad batch (GL) and scratch buffers reused every frame.
+    Texture* batchTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::Alpha;
+    std::vector<SDL_Vertex> batchVertices_;
+    std::vector<int> batchIndices_;
+    std::vector<SDL_Vertex> scratch_;
+    std::vector<int> scratchIndices_;
+    bool warnedIndices_ = false;
+};
+
+} // namespace cw

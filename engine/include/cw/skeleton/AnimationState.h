@@ -1,0 +1,71 @@
+#pragma once
+// Animation tracks of one skeleton instance. Track 0 poses the whole skeleton; higher tracks are applied
+// on top in index order, each with full weight. A track has a current entry and a queue of entries that
+// follow it. A finished non-looping entry stays current and holds its last pose. When an entry is
+// replaced, what its animation keyed goes back to the setup pose before the next one is applied.
+
+#include "cw/skeleton/Skeleton.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cw {
+
+// One animation playing (or queued) on a track.
+struct TrackEntry {
+    std::string animationName;
+    bool loop = false;
+    float delay = 0;       // seconds before a queued entry starts after the previous one ends
+    float trackTime = 0;   // seconds played
+    float duration = 0;    // the animation's duration
+    TrackEntry* next = nullptr;  // queued after this one (owned by the node)
+
+    const Animation* animation = nullptr;
+    // For a queued entry: the previous entry's trackTime at which this one becomes current.
+    float startAt = 0;
+    // Seconds into the animation for the current trackTime (wrapped when looping, held at the end).
+    float animationTime() const;
+};
+
+class AnimationState {
+public:
+    // Highest track number accepted (a bad track number must not allocate without bound).
+    static constexpr int kMaxTracks = 64;
+
+    // Makes `animation` current on the track now, discarding what was queued. Null for a bad track.
+    TrackEntry* setAnimation(int track, const Animation* animation, bool loop);
+    // Queues `animation` after the last entry of the track, `delay` seconds after that one ends (acts as
+    // setAnimation on an empty track).
+    TrackEntry* addAnimation(int track, const Animation* animation, bool loop, float delay);
+    // Empties a track; the pose stays as the track left it.
+    void clearTrack(int track);
+    void clearTracks();
+    TrackEntry* getCurrent(int track) const;
+    bool hasQueued(int track) const;
+    // Tracks in use so far (empty ones included), for dumps.
+    int trackCount() const { return int(tracks_.size()); }
+
+    // Advances every track by dt seconds times the time scale; queued entries whose start time has come
+    // become current (the leftover time carried over).
+    void update(float dt);
+    // Poses the skeleton (local values only; call updateWorldTransform afterwards).
+    void apply(Skeleton& skeleton);
+
+    void setTimeScale(float s) { timeScale_ = s; }
+    float timeScale() const { return timeScale_; }
+
+private:
+    struct Track {
+        std::vector<std::unique_ptr<TrackEntry>> entries;  // [0] current, then the queue in order
+    };
+    Track* track(int index, bool create);
+    void retire(std::unique_ptr<TrackEntry>& entry);
+    void relink(Track& t);
+
+    std::vector<Track> tracks_;
+    std::vector<const Animation*> toReset_;
+    float timeScale_ = 1;
+};
+
+} // namespace cw

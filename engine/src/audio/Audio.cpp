@@ -1,0 +1,174 @@
+// Sound bookkeeping on top of a backend: ids, records of every effect played, natural ends at the
+// sound's real length, pause/resume shifting the end times, and music state.
+
+#include "cw/audio/Audio.h"
+
+#include "cw/base/Log.h"
+#include "cw/director/Director.h"
+
+#include <algorithm>
+#include <set>
+
+namespace cw {
+
+namespace {
+
+// Full path of a sound name, or nullopt when it is not in the resource folder.
+std::optional<std::string> resolveSound(const std::string& file) {
+    if (file.empty()) return std::nullopt;
+    if (!Director::exists()) return file;
+    return Director::instance()->resources().resolve(file);
+}
+
+double gameTime(double fallback) { return Director::exists() ? Director::instance()->time() : fallback; }
+
+} // namespace
+
+Audio::Audio(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
+    if (!backend_) backend_ = createHeadlessAudioBackend();
+}
+
+Audio::~Audio() = default;
+
+int Audio::playEffect(const std::string& file, bool loop) {
+    now_ = std::max(now_, gameTime(now_));
+    SoundRecord rec;
+    rec.time = now_;
+    rec.file = file;
+    rec.loop = loop;
+    rec.id = nextId_++;
+
+    std::optional<std::string> path = resolveSound(file);
+    double length = path ? backend_->load(*path) : -1.0;
+    if (length < 0) {
+        // Silence: the effect is recorded as played and stopped at once, logged once per file.
+        bool firstTime = std::none_of(played_.begin(), played_.end(),
+                                      [&](const SoundRecord& r) { return r.missing && r.file == file; });
+        if (firstTime) logf("Audio: sound \"%s\" not found or unreadable", file.c_str());
+        rec.missing = true;
+        rec.stopped = now_;
+        played_.push_back(rec);
+        return rec.id;
+    }
+    int handle = backend_->play(*path, loop);
+    played_.push_back(rec);
+    Playing p{rec.id, handle, loop ? -1.0 : now_ + length, played_.size() - 1};
+    if (paused_) {
+        // Started while everything is paused: it waits with the others.
+        backend_->pauseAll();
+    }
+    playing_.push_back(p);
+    return rec.id;
+}
+
+void Audio::stopEffect(int id) {
+    now_ = std::max(now_, gameTime(now_));
+    for (size_t i = 0; i < playing_.size(); ++i) {
+        if (playing_[i].id != id) continue;
+        backend_->stop(playing_[i].handle);
+        played_[playing_[i].record].stopped = now_;
+        playing_.erase(playing_.begin() + long(i));
+        return;
+    }
+}
+
+void Audio::stopAllEffects() {
+    now_ = std::max(now_, gameTime(now_));
+    for (auto& p : playing_) {
+        backend_->stop(p.handle);
+        played_[p.record].stopped = now_;
+    }
+    playing_.clear();
+}
+
+void Audio::pauseAllEffects() {
+    if (paused_) return;
+    now_ = std::max(now_, gameTime(now_));
+    update(now_);
+    paused_ = true;
+    pausedAt_ = now_;
+    backend_->pauseAll();
+}
+
+void Audio::resumeAllEffects() {
+    if (!paused_) return;
+    now_ = std::max(now_, gameTime(now_));
+    double shift = now_ - pausedAt_;
+    for (auto& p : playing_)
+        if (p.endsAt >= 0) p.endsAt += shift;
+    paused_ = false;
+    backend_->resumeAll();
+}
+
+void Audio::setEffectsVolume(float v) {
+    effectsVolume_ = std::clamp(v, 0.0f, 1.0f);
+    backend_->setEffectsVolume(effectsVolume_);
+}
+
+bool Audio::isEffectPlaying(int id) const {
+    return std::any_of(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.id == id; });
+}
+
+void Audio::playBackgroundMusic(const std::string& file, bool loop) {
+    std::optional<std::string> path = resolveSound(file);
+    music_.file = file;
+    music_.loop = loop;
+    music_.paused = false;
+    music_.playing = path && backend_->playMusic(*path, loop);
+    if (!music_.playing) {
+        if (std::find(missingMusic_.begin(), missingMusic_.end(), file) == missingMusic_.end()) {
+            logf("Audio: music \"%s\" not found or unreadable", file.c_str());
+            missingMusic_.push_back(file);
+        }
+        if (path) backend_->stopMusic();
+    }
+}
+
+void Audio::stopBackgroundMusic() {
+    backend_->stopMusic();
+    music_.playing = false;
+    music_.paused = false;
+}
+
+void Audio::pauseBackgroundMusic() {
+    if (!music_.playing) return;
+    backend_->pauseMusic();
+    music_.paused = true;
+}
+
+void Audio::resumeBackgroundMusic() {
+    if (!music_.playing || !music_.paused) return;
+    backend_->resumeMusic();
+    music_.paused = false;
+}
+
+void Audio::setBackgroundMusicVolume(float v) {
+    music_.volume = std::clamp(v, 0.0f, 1.0f);
+    backend_->setMusicVolume(music_.volume);
+}
+
+void Audio::update(double now) {
+    now_ = std::max(now_, now);
+    if (paused_) return;
+    for (size_t i = 0; i < playing_.size();) {
+        Playing& p = playing_[i];
+        if (p.endsAt >= 0 && p.endsAt <= now_) {
+            played_[p.record].stopped = p.endsAt;
+            playing_.erase(playing_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+std::vector<std::string> Audio::missing() const {
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (const auto& r : played_)
+        if (r.missing && seen.insert(r.file).second) out.push_back(r.file);
+    for (const auto& f : missingMusic_)
+        if (seen.insert(f).second) out.push_back(f);
+    return out;
+}
+
+} // namespace cw

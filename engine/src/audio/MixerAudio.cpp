@@ -1,0 +1,131 @@
+// SDL2_mixer backend: effects on mixer channels, one streamed music. Channel handles are unique per
+// play so that stopping an old effect never halts a newer sound that reuses its channel.
+
+#include "SoundDecoder.h"
+#include "cw/audio/Audio.h"
+#include "cw/base/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <map>
+#include <vector>
+
+namespace cw {
+
+namespace {
+
+class MixerAudioBackend final : public AudioBackend {
+public:
+    MixerAudioBackend() {
+        Mix_AllocateChannels(32);
+        owners_.assign(32, 0);
+    }
+
+    ~MixerAudioBackend() override {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        for (auto& [path, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    double load(const std::string& path) override {
+        Mix_Chunk* chunk = chunk_(path);
+        return chunk ? audio::chunkSeconds(chunk) : -1.0;
+    }
+
+    int play(const std::string& path, bool loop) override {
+        Mix_Chunk* chunk = chunk_(path);
+        if (!chunk) return -1;
+        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (channel < 0) {
+            // Every channel busy: grow the pool rather than drop the sound.
+            int n = Mix_AllocateChannels(-1);
+            Mix_AllocateChannels(n * 2);
+            Mix_Volume(-1, volume_);
+            owners_.resize(size_t(n) * 2, 0);
+            channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+            if (channel < 0) return -1;
+        }
+        if (size_t(channel) >= owners_.size()) owners_.resize(size_t(channel) + 1, 0);
+        owners_[size_t(channel)] = nextHandle_;
+        if (paused_) Mix_Pause(channel);
+        return nextHandle_++;
+    }
+
+    void stop(int handle) override {
+        if (handle <= 0) return;
+        for (size_t ch = 0; ch < owners_.size(); ++ch) {
+            if (owners_[ch] == handle) {
+                Mix_HaltChannel(int(ch));
+                owners_[ch] = 0;
+            }
+        }
+    }
+
+    void pauseAll() override {
+        paused_ = true;
+        Mix_Pause(-1);
+    }
+    void resumeAll() override {
+        paused_ = false;
+        Mix_Resume(-1);
+    }
+    void setEffectsVolume(float v) override {
+        volume_ = int(v * MIX_MAX_VOLUME + 0.5f);
+        Mix_Volume(-1, volume_);
+    }
+
+    bool playMusic(const std::string& path, bool loop) override {
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        music_ = Mix_LoadMUS(path.c_str());
+        if (!music_) {
+            logf("Audio: cannot open music \"%s\": %s", path.c_str(), Mix_GetError());
+            return false;
+        }
+        return Mix_PlayMusic(music_, loop ? -1 : 1) == 0;
+    }
+    void stopMusic() override { Mix_HaltMusic(); }
+    void pauseMusic() override { Mix_PauseMusic(); }
+    void resumeMusic() override { Mix_ResumeMusic(); }
+    void setMusicVolume(float v) override { Mix_VolumeMusic(int(v * MIX_MAX_VOLUME + 0.5f)); }
+
+private:
+    Mix_Chunk* chunk_(const std::string& path) {
+        auto it = chunks_.find(path);
+        if (it != chunks_.end()) return it->second;
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) logf("Audio: cannot decode \"%s\": %s", path.c_str(), Mix_GetError());
+        chunks_[path] = chunk;
+        return chunk;
+    }
+
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::vector<int> owners_;
+    Mix_Music* music_ = nullptr;
+    int nextHandle_ = 1;
+    int volume_ = MIX_MAX_VOLUME;
+    bool paused_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<AudioBackend> createMixerAudioBackend() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logf("Audio: no audio device (%s); playing silently", SDL_GetError());
+        return createHeadlessAudioBackend();
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        logf("Audio: cannot open the audio device (%s); playing silently", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return createHeadlessAudioBackend();
+    }
+    return std::make_unique<MixerAudioBackend>();
+}
+
+} // namespace cw

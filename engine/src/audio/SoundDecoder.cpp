@@ -1,0 +1,66 @@
+#include "SoundDecoder.h"
+
+#include "cw/base/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <map>
+#include <sys/stat.h>
+
+namespace cw::audio {
+
+bool ensureMixerOpen() {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels) != 0) return true;
+    static bool failedBefore = false;
+    if (failedBefore) return false;
+    // A previous attempt may have left the subsystem up on a driver without a device.
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        logf("Audio: cannot open the decoder (dummy audio driver): %s", SDL_GetError());
+        failedBefore = true;
+        return false;
+    }
+    return true;
+}
+
+double chunkSeconds(const Mix_Chunk* chunk) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!chunk || Mix_QuerySpec(&freq, &format, &channels) == 0 || freq <= 0 || channels <= 0) return -1;
+    const double bytesPerFrame = double(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+    return double(chunk->alen) / (bytesPerFrame * freq);
+}
+
+double decodedLength(const std::string& path) {
+    struct Entry {
+        long long mtime, size;
+        double length;
+    };
+    static std::map<std::string, Entry> cache;
+
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second.mtime == (long long)st.st_mtime && it->second.size == st.st_size)
+        return it->second.length;
+
+    double length = -1;
+    if (ensureMixerOpen()) {
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (chunk) {
+            length = chunkSeconds(chunk);
+            Mix_FreeChunk(chunk);
+        } else {
+            logf("Audio: cannot decode \"%s\": %s", path.c_str(), Mix_GetError());
+        }
+    }
+    cache[path] = Entry{(long long)st.st_mtime, (long long)st.st_size, length};
+    return length;
+}
+
+} // namespace cw::audio

@@ -1,0 +1,332 @@
+// SDL2 renderer backend: see SdlRenderer.h for the drawing paths it picks.
+
+#include "cw/render/SdlRenderer.h"
+
+#include "cw/base/Log.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace cw {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+SDL_BlendMode sdlBlend(BlendMode b) {
+    switch (b) {
+    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Color sdlColor(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+
+} // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync, bool forceSoftware) {
+    if (!window) return nullptr;
+    // SDL only batches its own commands when no driver is forced, unless asked to.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    Uint32 flags = forceSoftware ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (vsync && !forceSoftware) flags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+    if (!r && !forceSoftware) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        logf("Renderer: cannot create a renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> out(new SdlRenderer());
+    out->renderer_ = r;
+    out->window_ = window;
+    out->batching_ = std::strncmp(out->driverName(), "opengl", 6) == 0;
+    out->updateScale();
+    return out;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height, Size design) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        logf("Renderer: offscreen size %dx%d out of range", width, height);
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        logf("Renderer: cannot create an offscreen surface: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        logf("Renderer: cannot create the software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> out(new SdlRenderer());
+    out->renderer_ = r;
+    out->surface_ = surface;
+    out->design_ = (design.width > 0 && design.height > 0) ? design : Size(float(width), float(height));
+    out->updateScale();
+    return out;
+}
+
+SdlRenderer::~SdlRenderer() {
+    // Textures outlive the renderer (the scene tree is torn down later): empty their slots first.
+    for (auto& [handle, texture] : owned_) {
+        SDL_DestroyTexture(handle);
+        texture->deviceHandle = nullptr;
+        texture->deviceOwner = nullptr;
+        texture->deviceRelease = nullptr;
+    }
+    owned_.clear();
+    for (auto& [texture, entry] : foreign_) SDL_DestroyTexture(entry.second);
+    foreign_.clear();
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+const char* SdlRenderer::driverName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
+    return info.name;
+}
+
+void SdlRenderer::updateScale() {
+    if (surface_) {
+        outW_ = surface_->w;
+        outH_ = surface_->h;
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+    }
+    sx_ = design_.width > 0 ? float(outW_) / design_.width : 1;
+    sy_ = design_.height > 0 ? float(outH_) / design_.height : 1;
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+    updateScale();
+    if (window_) {
+        if (!frame_ || frameW_ != outW_ || frameH_ != outH_) {
+            if (frame_) SDL_DestroyTexture(frame_);
+            frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+            frameW_ = outW_;
+            frameH_ = outH_;
+        }
+        SDL_SetRenderTarget(renderer_, frame_);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    inFrame_ = true;
+}
+
+void SdlRenderer::endFrame() {
+    flushBatch();
+    if (window_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        if (frame_) SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    } else {
+        SDL_RenderFlush(renderer_);
+    }
+    inFrame_ = false;
+}
+
+void SdlRenderer::releaseDevice(void* owner, void* handle) {
+    auto* self = static_cast<SdlRenderer*>(owner);
+    auto* t = static_cast<SDL_Texture*>(handle);
+    // A batch may still refer to this texture: draw it before it goes.
+    auto it = self->owned_.find(t);
+    if (it != self->owned_.end() && self->batchTexture_ == it->second) self->flushBatch();
+    self->owned_.erase(t);
+    SDL_DestroyTexture(t);
+}
+
+SDL_Texture* SdlRenderer::deviceTexture(Texture* texture) {
+    if (!texture || !texture->surface()) return nullptr;
+    if (texture->deviceOwner == this) return static_cast<SDL_Texture*>(texture->deviceHandle);
+    if (texture->deviceOwner == nullptr) {
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, texture->surface());
+        if (!t) {
+            logf("Renderer: cannot make a device texture for \"%s\": %s", texture->name().c_str(), SDL_GetError());
+            return nullptr;
+        }
+        texture->deviceHandle = t;
+        texture->deviceOwner = this;
+        texture->deviceRelease = &SdlRenderer::releaseDevice;
+        owned_[t] = texture;
+        return t;
+    }
+    auto it = foreign_.find(texture);
+    if (it != foreign_.end()) return it->second.second;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, texture->surface());
+    if (!t) return nullptr;
+    foreign_[texture] = {RefPtr<Texture>(texture), t};
+    return t;
+}
+
+void SdlRenderer::applyBlend(SDL_Texture* t, BlendMode blend) { SDL_SetTextureBlendMode(t, sdlBlend(blend)); }
+
+void SdlRenderer::flushBatch() {
+    if (batchIndices_.empty()) return;
+    SDL_Texture* t = deviceTexture(batchTexture_);
+    if (t) {
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        applyBlend(t, batchBlend_);
+        SDL_RenderGeometry(renderer_, t, batchVertices_.data(), int(batchVertices_.size()), batchIndices_.data(),
+                           int(batchIndices_.size()));
+    }
+    batchVertices_.clear();
+    batchIndices_.clear();
+    batchTexture_ = nullptr;
+}
+
+void SdlRenderer::drawQuad(Texture* texture, const Rect& src, const Vec2 corners[4], Color4B color,
+                           BlendMode blend) {
+    if (!texture || color.a == 0) return;
+    SDL_Texture* t = deviceTexture(texture);
+    if (!t) return;
+
+    // Texel rectangle clipped to the picture.
+    const float tw = float(texture->width()), th = float(texture->height());
+    float u0 = std::clamp(src.minX(), 0.0f, tw), u1 = std::clamp(src.maxX(), 0.0f, tw);
+    float v0 = std::clamp(src.minY(), 0.0f, th), v1 = std::clamp(src.maxY(), 0.0f, th);
+    if (u1 <= u0 || v1 <= v0) return;
+
+    const Vec2 bl = toScreen(corners[0]), br = toScreen(corners[1]), tr = toScreen(corners[2]),
+               tl = toScreen(corners[3]);
+
+    if (batching_) {
+        if (batchTexture_ != texture || batchBlend_ != blend) {
+            flushBatch();
+            batchTexture_ = texture;
+            batchBlend_ = blend;
+        }
+        const int base = int(batchVertices_.size());
+        const SDL_Color c = sdlColor(color);
+        const float U0 = u0 / tw, U1 = u1 / tw, V0 = v0 / th, V1 = v1 / th;
+        batchVertices_.push_back({{bl.x, bl.y}, c, {U0, V1}});
+        batchVertices_.push_back({{br.x, br.y}, c, {U1, V1}});
+        batchVertices_.push_back({{tr.x, tr.y}, c, {U1, V0}});
+        batchVertices_.push_back({{tl.x, tl.y}, c, {U0, V0}});
+        for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(base + i);
+        return;
+    }
+
+    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t, color.a);
+    applyBlend(t, blend);
+    const SDL_Rect srcRect{int(std::lround(u0)), int(std::lround(v0)), int(std::lround(u1 - u0)),
+                           int(std::lround(v1 - v0))};
+
+    // The picture's "right" and "down" axes on screen.
+    const Vec2 right = br - bl, down = bl - tl;
+    const float w = right.length(), h = down.length();
+    if (w < 1e-4f || h < 1e-4f) return;
+    const float eps = 1e-3f * std::max(1.0f, std::max(w, h));
+    if (std::fabs(right.y) < eps && std::fabs(down.x) < eps && right.x > 0 && down.y > 0) {
+        const SDL_FRect dst{tl.x, tl.y, right.x, down.y};
+        SDL_RenderCopyF(renderer_, t, &srcRect, &dst);
+        return;
+    }
+    const float cross = right.x * down.y - right.y * down.x;
+    const float dot = right.x * down.x + right.y * down.y;
+    if (std::fabs(dot) <= 1e-3f * w * h) {
+        // Rotation and scale only (possibly mirrored): one RenderCopyEx about the quad's centre.
+        const bool mirrored = cross < 0;
+        const float angle = mirrored ? std::atan2(-right.y, -right.x) : std::atan2(right.y, right.x);
+        const Vec2 c = (bl + br + tr + tl) * 0.25f;
+        const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+        SDL_RenderCopyExF(renderer_, t, &srcRect, &dst, double(angle * 180.0f / kPi), nullptr,
+                          mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        return;
+    }
+    // Skewed (non-uniform scale under rotation): two triangles.
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    const SDL_Color c = sdlColor(color);
+    const float U0 = u0 / tw, U1 = u1 / tw, V0 = v0 / th, V1 = v1 / th;
+    const SDL_Vertex v[4] = {{{bl.x, bl.y}, c, {U0, V1}},
+                             {{br.x, br.y}, c, {U1, V1}},
+                             {{tr.x, tr.y}, c, {U1, V0}},
+                             {{tl.x, tl.y}, c, {U0, V0}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
+}
+
+void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                                int indexCount, BlendMode blend) {
+    flushBatch();
+    if (!vertices || vertexCount <= 0 || indexCount <= 0 || !indices) return;
+    for (int i = 0; i < indexCount; ++i) {
+        if (indices[i] < 0 || indices[i] >= vertexCount) {
+            if (!warnedIndices_) logf("Renderer: triangle index %d out of range (%d vertices); skipped", indices[i],
+                                      vertexCount);
+            warnedIndices_ = true;
+            return;
+        }
+    }
+    SDL_Texture* t = texture ? deviceTexture(texture) : nullptr;
+    if (texture && !t) return;
+    scratch_.resize(size_t(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vec2 p = toScreen(vertices[i].position);
+        scratch_[size_t(i)] = {{p.x, p.y}, sdlColor(vertices[i].color), {vertices[i].uv.x, vertices[i].uv.y}};
+    }
+    if (t) {
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        applyBlend(t, blend);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
+    }
+    SDL_RenderGeometry(renderer_, t, scratch_.data(), vertexCount, indices, indexCount);
+}
+
+void SdlRenderer::fillRect(const Rect& world, Color4B color) {
+    flushBatch();
+    if (color.a == 0) return;
+    const Vec2 a = toScreen({world.minX(), world.maxY()});
+    const SDL_FRect r{a.x, a.y, world.size.width * sx_, world.size.height * sy_};
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+bool SdlRenderer::readPixels(std::vector<uint8_t>& rgb, int& width, int& height) {
+    flushBatch();
+    width = window_ ? frameW_ : outW_;
+    height = window_ ? frameH_ : outH_;
+    if (width <= 0 || height <= 0 || (window_ && !frame_)) return false;
+    rgb.assign(size_t(width) * size_t(height) * 3, 0);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (window_) SDL_SetRenderTarget(renderer_, frame_);
+    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
+    if (window_) SDL_SetRenderTarget(renderer_, previous);
+    if (rc != 0) {
+        logf("Renderer: cannot read the frame back: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlRenderer::saveFrame(const std::string& path, bool jpeg) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (!readPixels(rgb, w, h)) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
+    if (!s) return false;
+    int rc = jpeg ? IMG_SaveJPG(s, path.c_str(), 90) : IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        logf("Renderer: cannot save \"%s\": %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace cw

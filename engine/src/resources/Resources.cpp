@@ -1,0 +1,99 @@
+// Name resolution inside the resource folder and the save folder.
+
+#include "cw/resources/Resources.h"
+
+#include "cw/base/Log.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace cw {
+
+namespace {
+
+// Files larger than this are not read into memory: no resource of the game comes near it.
+constexpr long long kMaxFileBytes = 256LL * 1024 * 1024;
+
+std::string trimSlash(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir.empty() ? std::string(".") : dir;
+}
+
+} // namespace
+
+Resources::Resources(std::string resourceDir, std::string saveDir)
+    : resourceDir_(trimSlash(std::move(resourceDir))), saveDir_(trimSlash(std::move(saveDir))) {}
+
+bool Resources::isSafeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+    if (name.find('\0') != std::string::npos) return false;
+    // ".." as a path component (either separator) would leave the folder.
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::string> Resources::resolve(const std::string& name) const {
+    if (!isSafeName(name)) {
+        logf("Resources: refused name \"%s\" (absolute or outside the resource folder)", name.c_str());
+        return std::nullopt;
+    }
+    std::string path = resourceDir_ + "/" + name;
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return path;
+}
+
+std::optional<std::vector<uint8_t>> Resources::readFile(const std::string& name) const {
+    auto path = resolve(name);
+    if (!path) return std::nullopt;
+    FILE* f = std::fopen(path->c_str(), "rb");
+    if (!f) {
+        logf("Resources: cannot read \"%s\"", name.c_str());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    struct stat st{};
+    if (fstat(fileno(f), &st) == 0 && st.st_size > kMaxFileBytes) {
+        logf("Resources: \"%s\" is too large (%lld bytes)", name.c_str(), (long long)st.st_size);
+        std::fclose(f);
+        return std::nullopt;
+    }
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        bytes.insert(bytes.end(), buf, buf + n);
+        if ((long long)bytes.size() > kMaxFileBytes) {
+            std::fclose(f);
+            return std::nullopt;
+        }
+    }
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        logf("Resources: error while reading \"%s\"", name.c_str());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::string> Resources::readText(const std::string& name) const {
+    auto bytes = readFile(name);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::optional<std::string> Resources::writablePath(const std::string& fileName) const {
+    if (!isSafeName(fileName) || fileName.find_first_of("/\\") != std::string::npos || fileName == ".") {
+        logf("Resources: refused save file name \"%s\"", fileName.c_str());
+        return std::nullopt;
+    }
+    return saveDir_ + "/" + fileName;
+}
+
+} // namespace cw

@@ -1,0 +1,155 @@
+// Applying animations to a skeleton pose. Bone keys are offsets from the setup pose (scale keys are
+// factors); slot colour keys are absolute. Between keys the value follows the key's curve; after the last
+// key it holds; before the first key the lowest track shows the setup value and higher tracks leave the
+// property as the tracks below made it.
+
+#include "cw/skeleton/Skeleton.h"
+
+#include <cmath>
+
+namespace cw {
+
+namespace {
+
+// Wraps an angle difference into [-180, 180) so rotation keys turn the short way.
+float wrapDegrees(float d) { return d - 360.0f * std::floor((d + 180.0f) / 360.0f); }
+
+// Interpolates value `v` (0..stride-1) of the timeline at `time`, key `k` being the last key at or before it.
+float sample(const Timeline& t, int k, float time, int v) {
+    size_t stride = size_t(t.stride);
+    float a = t.values[size_t(k) * stride + size_t(v)];
+    if (size_t(k) + 1 >= t.keyCount()) return a;
+    float b = t.values[(size_t(k) + 1) * stride + size_t(v)];
+    float t0 = t.times[size_t(k)], t1 = t.times[size_t(k) + 1];
+    if (t1 <= t0) return b;
+    float p = t.curves[size_t(k)].ease((time - t0) / (t1 - t0));
+    return a + (b - a) * p;
+}
+
+float sampleAngle(const Timeline& t, int k, float time) {
+    float a = t.values[size_t(k)];
+    if (size_t(k) + 1 >= t.keyCount()) return a;
+    float b = t.values[size_t(k) + 1];
+    float t0 = t.times[size_t(k)], t1 = t.times[size_t(k) + 1];
+    if (t1 <= t0) return b;
+    float p = t.curves[size_t(k)].ease((time - t0) / (t1 - t0));
+    return a + wrapDegrees(b - a) * p;
+}
+
+void setupBone(Bone& bone, TimelineKind kind) {
+    const BoneData& d = *bone.data;
+    switch (kind) {
+    case TimelineKind::Rotate: bone.rotation = d.rotation; break;
+    case TimelineKind::Translate:
+        bone.x = d.x;
+        bone.y = d.y;
+        break;
+    case TimelineKind::Scale:
+        bone.scaleX = d.scaleX;
+        bone.scaleY = d.scaleY;
+        break;
+    case TimelineKind::Shear:
+        bone.shearX = d.shearX;
+        bone.shearY = d.shearY;
+        break;
+    default: break;
+    }
+}
+
+void setupSlot(Skeleton& skeleton, int index, TimelineKind kind) {
+    Slot& slot = skeleton.slots()[size_t(index)];
+    if (kind == TimelineKind::Color) slot.color = slot.data->color;
+    else if (kind == TimelineKind::Attachment) skeleton.setAttachment(index, slot.data->attachmentName);
+}
+
+void setupDrawOrder(Skeleton& skeleton) {
+    auto& order = skeleton.drawOrder();
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+}
+
+void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool firstTrack) {
+    int k = t.keyBefore(time);
+    switch (t.kind) {
+    case TimelineKind::Rotate:
+    case TimelineKind::Translate:
+    case TimelineKind::Scale:
+    case TimelineKind::Shear: {
+        Bone& bone = skeleton.bones()[size_t(t.target)];
+        if (k < 0) {
+            if (firstTrack) setupBone(bone, t.kind);
+            return;
+        }
+        const BoneData& d = *bone.data;
+        if (t.kind == TimelineKind::Rotate) {
+            bone.rotation = d.rotation + sampleAngle(t, k, time);
+        } else if (t.kind == TimelineKind::Translate) {
+            bone.x = d.x + sample(t, k, time, 0);
+            bone.y = d.y + sample(t, k, time, 1);
+        } else if (t.kind == TimelineKind::Scale) {
+            bone.scaleX = d.scaleX * sample(t, k, time, 0);
+            bone.scaleY = d.scaleY * sample(t, k, time, 1);
+        } else {
+            bone.shearX = d.shearX + sample(t, k, time, 0);
+            bone.shearY = d.shearY + sample(t, k, time, 1);
+        }
+        return;
+    }
+    case TimelineKind::Color: {
+        if (k < 0) {
+            if (firstTrack) setupSlot(skeleton, t.target, t.kind);
+            return;
+        }
+        Slot& slot = skeleton.slots()[size_t(t.target)];
+        slot.color = {sample(t, k, time, 0), sample(t, k, time, 1), sample(t, k, time, 2), sample(t, k, time, 3)};
+        return;
+    }
+    case TimelineKind::Attachment: {
+        if (k < 0) {
+            if (firstTrack) setupSlot(skeleton, t.target, t.kind);
+            return;
+        }
+        Slot& slot = skeleton.slots()[size_t(t.target)];
+        const std::string& name = t.names[size_t(k)];
+        // Looking the name up only when it changes keeps the per-frame cost down.
+        if (name.empty()) slot.attachment = nullptr;
+        else if (!slot.attachment || slot.attachment->name != name) {
+            if (!skeleton.setAttachment(t.target, name)) slot.attachment = nullptr;
+        }
+        return;
+    }
+    case TimelineKind::DrawOrder: {
+        if (k < 0) {
+            if (firstTrack) setupDrawOrder(skeleton);
+            return;
+        }
+        const auto& order = t.drawOrders[size_t(k)];
+        if (order.empty()) setupDrawOrder(skeleton);
+        else skeleton.drawOrder() = order;
+        return;
+    }
+    case TimelineKind::Event: return;  // events are not delivered to the game
+    }
+}
+
+} // namespace
+
+void applyAnimation(const Animation& animation, Skeleton& skeleton, float time, bool firstTrack) {
+    for (const auto& t : animation.timelines) applyTimeline(t, skeleton, time, firstTrack);
+}
+
+void resetAnimatedToSetup(const Animation& animation, Skeleton& skeleton) {
+    for (const auto& t : animation.timelines) {
+        switch (t.kind) {
+        case TimelineKind::Rotate:
+        case TimelineKind::Translate:
+        case TimelineKind::Scale:
+        case TimelineKind::Shear: setupBone(skeleton.bones()[size_t(t.target)], t.kind); break;
+        case TimelineKind::Color:
+        case TimelineKind::Attachment: setupSlot(skeleton, t.target, t.kind); break;
+        case TimelineKind::DrawOrder: setupDrawOrder(skeleton); break;
+        case TimelineKind::Event: break;
+        }
+    }
+}
+
+} // namespace cw

@@ -1,0 +1,128 @@
+// Skeleton data: loading from the resource folder, lookups, curves and key search.
+
+#include "cw/skeleton/SkeletonData.h"
+
+#include "SkeletonJsonReader.h"
+#include "cw/base/Log.h"
+#include "cw/director/Director.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace cw {
+
+RefPtr<SkeletonData> SkeletonData::parse(std::string_view json, RefPtr<TextureAtlas> atlas, float scale,
+                                         std::string* error) {
+    std::string why;
+    if (!std::isfinite(scale) || scale == 0) {
+        if (error) *error = "the load scale must be a finite number other than 0";
+        return nullptr;
+    }
+    RefPtr<SkeletonData> data = makeRef<SkeletonData>();
+    data->atlas_ = atlas;
+    SkeletonJsonReader reader(*data, scale);
+    if (!reader.read(json, why)) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    return data;
+}
+
+RefPtr<SkeletonData> SkeletonData::load(const std::string& jsonFile, const std::string& atlasFile, float scale) {
+    std::string why;
+    RefPtr<TextureAtlas> atlas = TextureAtlas::load(atlasFile, &why);
+    if (!atlas) {
+        log("Error reading atlas file.");
+        logf("Atlas file %s: %s", atlasFile.c_str(), why.c_str());
+        return nullptr;
+    }
+    std::optional<std::string> text;
+    if (Director::exists()) text = Director::instance()->resources().readText(jsonFile);
+    if (!text) why = "cannot read the file";
+    RefPtr<SkeletonData> data = text ? parse(*text, atlas, scale, &why) : nullptr;
+    if (!data) {
+        log("Error reading skeleton data file.");
+        logf("Skeleton file %s: %s", jsonFile.c_str(), why.c_str());
+        return nullptr;
+    }
+    std::string name = jsonFile;
+    if (size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    data->name_ = name;
+    return data;
+}
+
+int SkeletonData::findBone(std::string_view name) const {
+    for (const auto& b : bones_)
+        if (b.name == name) return b.index;
+    return -1;
+}
+
+int SkeletonData::findSlot(std::string_view name) const {
+    for (const auto& s : slots_)
+        if (s.name == name) return s.index;
+    return -1;
+}
+
+const Skin* SkeletonData::findSkin(std::string_view name) const {
+    for (const auto& s : skins_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+const Skin* SkeletonData::findSkinIgnoringCase(std::string_view name) const {
+    if (const Skin* exact = findSkin(name)) return exact;
+    auto same = [name](const std::string& s) {
+        return s.size() == name.size() && std::equal(s.begin(), s.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    for (const auto& s : skins_)
+        if (same(s.name)) return &s;
+    return nullptr;
+}
+
+const Animation* SkeletonData::findAnimation(std::string_view name) const {
+    for (const auto& a : animations_)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+const Attachment* Skin::find(int slot, std::string_view name) const {
+    if (slot < 0 || size_t(slot) >= entries.size()) return nullptr;
+    for (const auto& [key, att] : entries[size_t(slot)])
+        if (key == name) return att;
+    return nullptr;
+}
+
+float Curve::ease(float p) const {
+    switch (kind) {
+    case Linear: return p;
+    case Stepped: return 0;
+    case Bezier: break;
+    }
+    if (p <= 0) return 0;
+    if (p >= 1) return 1;
+    // x(t) is monotonic for control x values in [0, 1]: bisect for the t where x(t) = p.
+    auto bez = [](float t, float c1, float c2) {
+        float it = 1 - t;
+        return 3 * it * it * t * c1 + 3 * it * t * t * c2 + t * t * t;
+    };
+    float lo = 0, hi = 1, t = p;
+    for (int i = 0; i < 30; ++i) {
+        t = (lo + hi) / 2;
+        float x = bez(t, cx1, cx2);
+        if (std::fabs(x - p) < 1e-7f) break;
+        if (x < p) lo = t;
+        else hi = t;
+    }
+    return bez(t, cy1, cy2);
+}
+
+int Timeline::keyBefore(float time) const {
+    auto it = std::upper_bound(times.begin(), times.end(), time);
+    return int(it - times.begin()) - 1;
+}
+
+} // namespace cw
