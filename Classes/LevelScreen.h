@@ -59,6 +59,7 @@ public:
     void Char_Side_Idle();
     // Walking and idle poses while the supermarket scrolls.
     void update(float dt) override;
+    void onExit() override;
 
     // --- scrolling and touches ---
     void Move_Next();

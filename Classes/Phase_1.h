@@ -106,6 +106,7 @@ public:
 
 private:
     void restartHint();
+    cw::Vec2 lidOn(int bin) const;
     void hintAfterPour();
     std::string piecePicture(int bin) const;
     float scoopPieceRotation(int bin) const;

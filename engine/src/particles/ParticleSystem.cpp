@@ -124,29 +124,51 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
         // Failures are remembered too, so a broken file is reported once.
         it = cache.emplace(key, std::move(loaded)).first;
     }
-    if (!it->second.config) return ps;
+    if (it->second.config) {
+        ps->impl_->config = it->second.config;
+        ps->setUp(*it->second.config, it->second.texture);
+    }
+    return ps;
+}
 
-    Impl& m = *ps->impl_;
-    const ParticleConfig& c = *it->second.config;
-    m.config = it->second.config;
-    m.texture = it->second.texture;
+RefPtr<ParticleSystem> ParticleSystem::createFromText(const std::string& plistText, const std::string& name) {
+    RefPtr<ParticleSystem> ps = createNode<ParticleSystem>();
+    if (!ps) return nullptr;
+    ps->file_ = name;
+    PlistResult r = parsePropertyList(plistText);
+    std::string error = r.error;
+    std::shared_ptr<const ParticleConfig> config;
+    if (r.value) config = readParticleConfig(*r.value, error);
+    if (!config) {
+        logf("Particles: \"%s\" is not a usable emitter: %s", name.c_str(), error.c_str());
+        return ps;
+    }
+    RefPtr<Texture> texture = loadTexture(*config, name);
+    ps->impl_->config = config;
+    ps->setUp(*config, texture);
+    return ps;
+}
+
+void ParticleSystem::setUp(const ParticleConfig& c, RefPtr<Texture> texture) {
+    Impl& m = *impl_;
+    if (!m.config) m.config = std::make_shared<ParticleConfig>(c);
+    m.texture = std::move(texture);
     bool known = true;
     if (c.blendKeys) m.blend = blendModeFor(c.blendSrc, c.blendDst, known);
     else m.blend = c.blendAdditive ? BlendMode::Additive : BlendMode::Alpha;
     if (!known)
-        logf("Particles: \"%s\": blend factors %d/%d not supported; drawn with normal alpha", plistFile.c_str(),
+        logf("Particles: \"%s\": blend factors %d/%d not supported; drawn with normal alpha", file_.c_str(),
              c.blendSrc, c.blendDst);
     if (c.maxParticles >= kMaxParticlePool)
-        logf("Particles: \"%s\": maxParticles clamped to %d", plistFile.c_str(), kMaxParticlePool);
+        logf("Particles: \"%s\": maxParticles clamped to %d", file_.c_str(), kMaxParticlePool);
     m.duration = c.duration;
     m.positionType = ParticlePositionType(c.positionType);
-    ps->setTotalParticles(c.maxParticles);
+    setTotalParticles(c.maxParticles);
     m.emissionRate = c.emissionRate >= 0 ? c.emissionRate : (c.life > 0 ? float(c.maxParticles) / c.life : 0.0f);
     // The editor's source position is where the emitter starts; game code usually moves it.
-    ps->setPosition(c.sourceX, c.sourceY);
-    ps->loaded_ = true;
+    setPosition(c.sourceX, c.sourceY);
+    loaded_ = true;
     m.emitting = true;
-    return ps;
 }
 
 bool ParticleSystem::isActive() const { return loaded_ && (impl_->emitting || impl_->count > 0); }

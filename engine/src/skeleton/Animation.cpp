@@ -133,11 +133,11 @@ void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool first
 
 } // namespace
 
-void applyAnimation(const Animation& animation, Skeleton& skeleton, float time, bool firstTrack) {
+void applyAnimation(const SkeletonAnimation& animation, Skeleton& skeleton, float time, bool firstTrack) {
     for (const auto& t : animation.timelines) applyTimeline(t, skeleton, time, firstTrack);
 }
 
-void resetAnimatedToSetup(const Animation& animation, Skeleton& skeleton) {
+void resetAnimatedToSetup(const SkeletonAnimation& animation, Skeleton& skeleton) {
     for (const auto& t : animation.timelines) {
         switch (t.kind) {
         case TimelineKind::Rotate:

@@ -36,7 +36,7 @@ void AnimationState::relink(Track& t) {
         t.entries[i]->next = i + 1 < t.entries.size() ? t.entries[i + 1].get() : nullptr;
 }
 
-static std::unique_ptr<TrackEntry> makeEntry(const Animation* animation, bool loop) {
+static std::unique_ptr<TrackEntry> makeEntry(const SkeletonAnimation* animation, bool loop) {
     auto e = std::make_unique<TrackEntry>();
     e->animation = animation;
     e->animationName = animation->name;
@@ -45,7 +45,7 @@ static std::unique_ptr<TrackEntry> makeEntry(const Animation* animation, bool lo
     return e;
 }
 
-TrackEntry* AnimationState::setAnimation(int index, const Animation* animation, bool loop) {
+TrackEntry* AnimationState::setAnimation(int index, const SkeletonAnimation* animation, bool loop) {
     Track* t = track(index, true);
     if (!t || !animation) return nullptr;
     if (!t->entries.empty()) retire(t->entries.front());
@@ -54,7 +54,7 @@ TrackEntry* AnimationState::setAnimation(int index, const Animation* animation, 
     return t->entries.front().get();
 }
 
-TrackEntry* AnimationState::addAnimation(int index, const Animation* animation, bool loop, float delay) {
+TrackEntry* AnimationState::addAnimation(int index, const SkeletonAnimation* animation, bool loop, float delay) {
     Track* t = track(index, true);
     if (!t || !animation) return nullptr;
     if (t->entries.empty()) {
@@ -119,7 +119,7 @@ void AnimationState::update(float dt) {
 }
 
 void AnimationState::apply(Skeleton& skeleton) {
-    for (const Animation* a : toReset_) resetAnimatedToSetup(*a, skeleton);
+    for (const SkeletonAnimation* a : toReset_) resetAnimatedToSetup(*a, skeleton);
     toReset_.clear();
     for (size_t i = 0; i < tracks_.size(); ++i) {
         const Track& t = tracks_[i];

@@ -83,7 +83,7 @@ const Skin* SkeletonData::findSkinIgnoringCase(std::string_view name) const {
     return nullptr;
 }
 
-const Animation* SkeletonData::findAnimation(std::string_view name) const {
+const SkeletonAnimation* SkeletonData::findAnimation(std::string_view name) const {
     for (const auto& a : animations_)
         if (a.name == name) return &a;
     return nullptr;

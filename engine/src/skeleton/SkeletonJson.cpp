@@ -58,7 +58,7 @@ bool nestingWithin(std::string_view text, int maxDepth) {
 float toFloat(const json& v, const std::string& where) {
     if (!v.is_number()) fail(where + " must be a number");
     double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 1e30) fail(where + " is not a finite number");
+    if (!std::isfinite(d) || std::fabs(d) > 1e30) fail(where + " is out of range (not finite, or huge)");
     return float(d);
 }
 
@@ -524,7 +524,7 @@ void SkeletonJsonReader::readAnimations(const json& root) {
     if (!anims) return;
     data_.animations_.reserve(anims->size());
     for (auto it = anims->begin(); it != anims->end(); ++it) {
-        Animation anim;
+        SkeletonAnimation anim;
         anim.name = it.key();
         std::string where = "animation '" + anim.name + "'";
         if (!it.value().is_object()) fail(where + " must be an object");
@@ -612,7 +612,7 @@ Curve SkeletonJsonReader::absoluteCurve(const Timeline& t, size_t i, Curve c) {
     return n;
 }
 
-void SkeletonJsonReader::readAnimation(Animation& anim, const json& a, const std::string& where) {
+void SkeletonJsonReader::readAnimation(SkeletonAnimation& anim, const json& a, const std::string& where) {
     if (const json* bones = optionalObject(a, "bones", where)) {
         for (auto b = bones->begin(); b != bones->end(); ++b) {
             auto bone = boneIndex_.find(b.key());
@@ -716,7 +716,7 @@ void SkeletonJsonReader::readAnimation(Animation& anim, const json& a, const std
     for (const char* key : {"ik", "transform", "path", "paths", "deform"}) optionalObject(a, key, where);
 }
 
-void SkeletonJsonReader::readDrawOrder(Animation& anim, const json& keys, const std::string& where) {
+void SkeletonJsonReader::readDrawOrder(SkeletonAnimation& anim, const json& keys, const std::string& where) {
     std::string dwhere = where + ", drawOrder";
     keyArray(keys, dwhere);
     Timeline t;

@@ -40,13 +40,13 @@ private:
     void mapMeshUVs(Attachment& att, const std::vector<float>& raw);
     void resolveLinkedMeshes();
     void readAnimations(const json& root);
-    void readAnimation(Animation& anim, const json& a, const std::string& where);
+    void readAnimation(SkeletonAnimation& anim, const json& a, const std::string& where);
     const json& keyArray(const json& v, const std::string& where);
     void readKeyTimes(Timeline& t, const json& keys, const std::string& where);
     Curve readCurve(const json& key, const std::string& where);
     void readCurves(Timeline& t, const json& keys, const std::string& where);
     Curve absoluteCurve(const Timeline& t, size_t i, Curve c);
-    void readDrawOrder(Animation& anim, const json& keys, const std::string& where);
+    void readDrawOrder(SkeletonAnimation& anim, const json& keys, const std::string& where);
 
     SkeletonData& data_;
     float scale_ = 1;

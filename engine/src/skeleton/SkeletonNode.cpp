@@ -105,7 +105,7 @@ void SkeletonNode::setSlotsToSetupPose() {
 
 TrackEntry* SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
     if (!instance_) return nullptr;
-    const Animation* anim = instance_->data->findAnimation(name);
+    const SkeletonAnimation* anim = instance_->data->findAnimation(name);
     if (!anim) {
         logf("Skeleton %s: no animation '%s'", skeletonName_.c_str(), name.c_str());
         return nullptr;
@@ -115,7 +115,7 @@ TrackEntry* SkeletonNode::setAnimation(int track, const std::string& name, bool 
 
 TrackEntry* SkeletonNode::addAnimation(int track, const std::string& name, bool loop, float delay) {
     if (!instance_) return nullptr;
-    const Animation* anim = instance_->data->findAnimation(name);
+    const SkeletonAnimation* anim = instance_->data->findAnimation(name);
     if (!anim) {
         logf("Skeleton %s: no animation '%s'", skeletonName_.c_str(), name.c_str());
         return nullptr;
@@ -156,7 +156,7 @@ float SkeletonNode::getTimeScale() const { return instance_ ? instance_->state.t
 
 float SkeletonNode::animationDuration(const std::string& name) const {
     if (!instance_) return 0;
-    const Animation* anim = instance_->data->findAnimation(name);
+    const SkeletonAnimation* anim = instance_->data->findAnimation(name);
     return anim ? anim->duration : 0;
 }
 

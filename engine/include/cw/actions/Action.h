@@ -33,6 +33,9 @@ protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = -1;
+    // Set by stop(), cleared by startWithTarget(): containers check it after running a child, since a
+    // child's callback may stop the container itself.
+    bool stopped_ = false;
 };
 
 // An action with a known duration (seconds; 0 for instant ones).

@@ -6,6 +6,8 @@
 #include "cw/actions/Action.h"
 #include "cw/base/Ref.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace cw {
@@ -23,19 +25,37 @@ public:
     void update(float dt);
     size_t totalActions() const;
 
+    // Stops and forgets one action of a known target.
+    void removeActionFromTarget(Action* action, Node* target);
+    bool isTargetPaused(const Node* target) const;
+    // Called by a node's destructor: stops its actions and drops every trace of it.
+    void forgetTarget(Node* target);
+
 private:
     struct Running {
         RefPtr<Action> action;
-        Node* target;
         bool removed;
+        bool started;  // startWithTarget() runs on the first update after addAction()
     };
     struct TargetState {
         Node* target;
         bool paused;
+        bool removed;
+        size_t live;  // actions not removed
+        std::vector<Running> actions;
     };
-    std::vector<Running> actions_;
-    std::vector<TargetState> targets_;
-    bool updating_ = false;
+    TargetState* state(const Node* target) const;
+    TargetState* stateOrCreate(Node* target);
+    void stopEntries(TargetState* ts, const std::vector<size_t>& which);
+    void compact();
+
+    // Targets in the order they first ran an action; each keeps its actions in the order they were run.
+    // Entries are only marked while the manager is busy and dropped in compact().
+    std::vector<std::unique_ptr<TargetState>> targets_;
+    std::unordered_map<const Node*, TargetState*> index_;
+    size_t live_ = 0;
+    int busy_ = 0;
+    bool dirty_ = false;
 };
 
 } // namespace cw

@@ -4,6 +4,7 @@
 
 #include "cw/actions/Action.h"
 #include "cw/base/Types.h"
+#include "cw/render/Texture.h"
 
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class MoveTo : public MoveBy {
 public:
     static RefPtr<MoveTo> create(float duration, Vec2 position);
     void startWithTarget(Node* t) override;
+    void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override { return nullptr; }
 
@@ -43,6 +45,7 @@ public:
 
 protected:
     float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1, deltaX_ = 0, deltaY_ = 0;
+    float finalX_ = 1, finalY_ = 1;  // the exact scale the last update lands on
 };
 
 class ScaleBy : public ScaleTo {
@@ -96,6 +99,7 @@ class JumpTo : public JumpBy {
 public:
     static RefPtr<JumpTo> create(float duration, Vec2 position, float height, int jumps);
     void startWithTarget(Node* t) override;
+    void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override { return nullptr; }
 
@@ -190,7 +194,7 @@ private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<float> ends_;  // cumulative end time of each action
     int current_ = -1;         // index of the action now running
-    float currentElapsed_ = 0;
+    bool currentRunning_ = false;  // the current action was started and not yet stopped
 };
 
 // Runs actions at the same time; lasts as long as the longest.
@@ -225,7 +229,6 @@ public:
 private:
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1, total_ = 0;
-    float nextDt_ = 0;
 };
 
 // Runs an action again and again until stopped; never done.
@@ -293,6 +296,7 @@ public:
 private:
     RefPtr<Animation> animation_;
     std::string originalPicture_;
+    RefPtr<Texture> originalTexture_;
     int shown_ = -1;
 };
 

@@ -12,5 +12,8 @@ uint32_t random32();
 
 } // namespace cw
 
-// The game's 32-bit unsigned random draw, from the engine's source.
-uint32_t arc4random();
+// The game's 32-bit unsigned random draw, from the engine's source. The C library (glibc 2.36 and later)
+// declares a function of the same name; the engine's definition replaces it for the whole program, so
+// every draw, the game's included, comes from the one seeded source.
+#include <cstdlib>
+extern "C" uint32_t arc4random(void) noexcept;

@@ -116,18 +116,29 @@ public:
 
 private:
     explicit Director(DirectorConfig config);
+    void shutdown();
     void applyPendingScene();
     void dispatchTouch(int phase, Vec2 p);
+    void enterScene(Scene* scene);
+    void leaveScene(Scene* scene, bool cleanup);
 
     std::vector<RefPtr<Scene>> stack_;
-    RefPtr<Scene> next_;          // scene to become the top at the end of the frame
-    enum class Pending { None, Replace, Push, Pop, PopToRoot, ReplaceAll } pending_ = Pending::None;
-    bool sendCleanupToOld_ = true;
+    // Scene changes asked for during a frame, applied in order at its end (and only once no transition
+    // is running, so a step of the incoming scene cannot cut a fade short).
+    enum class Pending { Replace, Push, Pop, PopToRoot, ReplaceAll, TransitionDone };
+    struct Request {
+        Pending kind;
+        RefPtr<Scene> scene;
+    };
+    std::vector<Request> requests_;
+    bool pushedByTransition_ = false;  // the running transition came from pushScene (keep `out`)
 
+    // Declared first so that it is destroyed last: textures still held by nodes release their device
+    // textures through it.
+    std::unique_ptr<Renderer> renderer_;
     Scheduler scheduler_;
     ActionManager actions_;
     TextureCache textures_;
-    std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Resources> resources_;

@@ -11,12 +11,16 @@
 
 namespace cw {
 
+struct ParticleConfig;
+
 enum class ParticlePositionType { Free, Relative, Grouped };
 
 class ParticleSystem : public Node {
 public:
     // Never null.
     static RefPtr<ParticleSystem> create(const std::string& plistFile);
+    // From plist text already in memory (not cached); `name` is used for the log and picture lookups.
+    static RefPtr<ParticleSystem> createFromText(const std::string& plistText, const std::string& name);
     const char* typeName() const override { return "ParticleSystem"; }
 
     const std::string& fileName() const { return file_; }
@@ -49,6 +53,7 @@ public:
     struct Impl;
 
 private:
+    void setUp(const ParticleConfig& config, RefPtr<Texture> texture);
     std::string file_;
     bool loaded_ = false;
     std::unique_ptr<Impl> impl_;

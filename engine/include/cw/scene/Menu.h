@@ -62,6 +62,7 @@ public:
 protected:
     void onEnabledChanged() override;
     void updateShown();
+    Sprite* shownSprite() const;
     RefPtr<Sprite> normal_, selected_image_, disabled_;
 };
 

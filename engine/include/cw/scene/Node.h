@@ -47,6 +47,12 @@ public:
     void setPositionY(float y) { setPosition(position_.x, y); }
     void setAnchorPoint(Vec2 a);
     Vec2 getAnchorPoint() const { return anchor_; }
+    // The anchor in node units (anchor fraction times the content size).
+    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    // Scenes, layers and menus: the position is the lower-left corner; scale and rotation still turn
+    // about the anchor.
+    void setIgnoreAnchorPointForPosition(bool on) { ignoreAnchorForPosition_ = on; }
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
     virtual void setContentSize(Size s);
     Size getContentSize() const { return contentSize_; }
     void setScale(float s);
@@ -179,6 +185,8 @@ protected:
     mutable std::vector<RefPtr<Node>> children_;
     mutable bool childrenDirty_ = false;
     bool running_ = false;
+    bool paused_ = false;  // pause() without resume(): new actions and callbacks start paused
+    bool ignoreAnchorForPosition_ = false;
     bool updateScheduled_ = false;
     // Set while the node takes part in the current frame's draw (avoid recursion surprises).
     mutable bool transformDirty_ = true;

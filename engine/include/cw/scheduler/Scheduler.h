@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cw {
@@ -29,7 +30,8 @@ public:
 
     // Advances every entry by dt seconds, in the order they were scheduled.
     void update(float dt);
-    size_t entryCount() const { return entries_.size(); }
+    // Live entries (pending and repeating callbacks).
+    size_t entryCount() const { return liveCount_; }
 
 private:
     struct Entry {
@@ -40,8 +42,21 @@ private:
         unsigned repeat, timesCalled;
         bool paused, removed, useDelay;
     };
+    struct TargetInfo {
+        std::vector<Entry*> entries;  // live entries of the target
+        bool paused = false;
+    };
+    Entry* find(const Node* target, const std::string& key) const;
+    void markRemoved(Entry* e);
+    void compact();
+
+    // Entries in scheduling order; removed ones are dropped at the end of an update (or at once when
+    // not updating), so a callback may unschedule anything while the list is walked.
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_map<const Node*, TargetInfo> targets_;
+    size_t liveCount_ = 0;
     bool updating_ = false;
+    bool dirty_ = false;
 };
 
 } // namespace cw

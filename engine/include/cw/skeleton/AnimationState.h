@@ -21,7 +21,7 @@ struct TrackEntry {
     float duration = 0;    // the animation's duration
     TrackEntry* next = nullptr;  // queued after this one (owned by the node)
 
-    const Animation* animation = nullptr;
+    const SkeletonAnimation* animation = nullptr;
     // For a queued entry: the previous entry's trackTime at which this one becomes current.
     float startAt = 0;
     // Seconds into the animation for the current trackTime (wrapped when looping, held at the end).
@@ -34,10 +34,10 @@ public:
     static constexpr int kMaxTracks = 64;
 
     // Makes `animation` current on the track now, discarding what was queued. Null for a bad track.
-    TrackEntry* setAnimation(int track, const Animation* animation, bool loop);
+    TrackEntry* setAnimation(int track, const SkeletonAnimation* animation, bool loop);
     // Queues `animation` after the last entry of the track, `delay` seconds after that one ends (acts as
     // setAnimation on an empty track).
-    TrackEntry* addAnimation(int track, const Animation* animation, bool loop, float delay);
+    TrackEntry* addAnimation(int track, const SkeletonAnimation* animation, bool loop, float delay);
     // Empties a track; the pose stays as the track left it.
     void clearTrack(int track);
     void clearTracks();
@@ -64,7 +64,7 @@ private:
     void relink(Track& t);
 
     std::vector<Track> tracks_;
-    std::vector<const Animation*> toReset_;
+    std::vector<const SkeletonAnimation*> toReset_;
     float timeScale_ = 1;
 };
 

@@ -5,14 +5,13 @@
 // original picture's bottom-left (y up). Shared by skeleton data through RefPtr.
 
 #include "cw/base/Ref.h"
+#include "cw/render/Texture.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace cw {
-
-class Texture;
 
 struct AtlasPage {
     std::string name;          // picture file, relative to the atlas's folder

@@ -74,8 +74,8 @@ private:
 
 // Applies an animation at `time` (seconds into it) to the skeleton with full weight. `firstTrack`:
 // properties before their first key show the setup pose (otherwise they are left as they are).
-void applyAnimation(const Animation& animation, Skeleton& skeleton, float time, bool firstTrack);
+void applyAnimation(const SkeletonAnimation& animation, Skeleton& skeleton, float time, bool firstTrack);
 // Puts every property that the animation keys back to its setup value.
-void resetAnimatedToSetup(const Animation& animation, Skeleton& skeleton);
+void resetAnimatedToSetup(const SkeletonAnimation& animation, Skeleton& skeleton);
 
 } // namespace cw

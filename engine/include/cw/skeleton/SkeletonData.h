@@ -104,7 +104,7 @@ struct Timeline {
     int keyBefore(float time) const;
 };
 
-struct Animation {
+struct SkeletonAnimation {
     std::string name;
     float duration = 0;
     std::vector<Timeline> timelines;
@@ -126,7 +126,7 @@ public:
     const std::vector<BoneData>& bones() const { return bones_; }
     const std::vector<SlotData>& slots() const { return slots_; }
     const std::vector<Skin>& skins() const { return skins_; }
-    const std::vector<Animation>& animations() const { return animations_; }
+    const std::vector<SkeletonAnimation>& animations() const { return animations_; }
     TextureAtlas* atlas() const { return atlas_.get(); }
     const Skin* defaultSkin() const { return defaultSkin_ < 0 ? nullptr : &skins_[size_t(defaultSkin_)]; }
 
@@ -136,7 +136,7 @@ public:
     const Skin* findSkin(std::string_view name) const;
     // Exact name first, then one that differs only in letter case; null when none.
     const Skin* findSkinIgnoringCase(std::string_view name) const;
-    const Animation* findAnimation(std::string_view name) const;
+    const SkeletonAnimation* findAnimation(std::string_view name) const;
 
 private:
     friend class SkeletonJsonReader;
@@ -145,7 +145,7 @@ private:
     std::vector<SlotData> slots_;
     std::vector<Skin> skins_;
     int defaultSkin_ = -1;
-    std::vector<Animation> animations_;
+    std::vector<SkeletonAnimation> animations_;
     std::vector<std::unique_ptr<Attachment>> attachments_;
     RefPtr<TextureAtlas> atlas_;
 };

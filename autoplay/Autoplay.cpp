@@ -1,0 +1,71 @@
+#include "Autoplay.h"
+
+#include "cw/base/Log.h"
+#include "cw/director/Director.h"
+#include "cw/director/Transition.h"
+
+#include <algorithm>
+
+namespace autoplay {
+
+Autoplay::Autoplay(int days) { ctx_.targetDays = days; }
+
+std::string Autoplay::sceneClass(cw::Scene* scene) {
+    if (!scene || dynamic_cast<cw::TransitionScene*>(scene)) return "";
+    for (auto& c : scene->getChildren()) {
+        if (!c->className().empty()) return c->className();
+    }
+    return "";
+}
+
+void Autoplay::frame(cw::Director& director) {
+    ctx_.now = director.time();
+    cw::Scene* scene = director.getRunningScene();
+    if (director.isInTransition() || !scene) {
+        gestures_.frame(director);  // let a lifted finger land; nothing new is started mid-fade
+        return;
+    }
+
+    // Forget players of scenes that have left the stack.
+    for (auto it = players_.begin(); it != players_.end();) {
+        const auto& stack = director.sceneStack();
+        bool alive = std::any_of(stack.begin(), stack.end(), [&](const cw::RefPtr<cw::Scene>& s) { return s.get() == it->first; });
+        it = alive ? std::next(it) : players_.erase(it);
+    }
+
+    if (scene != current_) {
+        std::string cls = sceneClass(scene);
+        if (currentClass_ == "Complete_Screen" && cls == "LevelScreen") {
+            ++ctx_.daysFinished;
+            ctx_.abandonDay = false;
+            cw::logf("Autoplay: day %d played", ctx_.daysFinished);
+        }
+        if (cls == "LevelScreen" && currentClass_ != "LevelScreen" && players_.find(scene) == players_.end())
+            ctx_.abandonDay = false;  // a new hub is a new day
+        current_ = scene;
+        currentClass_ = cls;
+        sceneSince_ = ctx_.now;
+        gestures_.clear();
+        if (director.isTouchDown()) director.touchCancelled();
+        if (players_.find(scene) == players_.end()) players_[scene] = makeScenePlayer(cls);
+    }
+    ctx_.sceneAge = ctx_.now - sceneSince_;
+
+    if (gestures_.idle()) {
+        ScenePlayer* player = players_[scene].get();
+        cw::Node* layer = nullptr;
+        for (auto& c : scene->getChildren()) {
+            if (!c->className().empty()) {
+                layer = c.get();
+                break;
+            }
+        }
+        if (player && layer) {
+            player->think(layer, gestures_, ctx_);
+        }
+        if (gestures_.idle()) gestures_.wait(0.25f);
+    }
+    gestures_.frame(director);
+}
+
+} // namespace autoplay

@@ -1,0 +1,56 @@
+#include "Gestures.h"
+
+#include "cw/director/Director.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace autoplay {
+
+void Gestures::tap(cw::Vec2 p) {
+    down(p);
+    up(p);
+}
+
+void Gestures::drag(cw::Vec2 a, cw::Vec2 b, float seconds) {
+    down(a);
+    int n = std::max(2, int(std::lround(seconds * 60.0f)));
+    for (int i = 1; i <= n; ++i) move(a + (b - a) * (float(i) / float(n)));
+    up(b);
+}
+
+void Gestures::down(cw::Vec2 p) { steps_.push_back({Kind::Down, p}); }
+void Gestures::move(cw::Vec2 p) { steps_.push_back({Kind::Move, p}); }
+void Gestures::up(cw::Vec2 p) { steps_.push_back({Kind::Up, p}); }
+void Gestures::back() { steps_.push_back({Kind::Back, {}}); }
+void Gestures::wait(float seconds) { steps_.push_back({Kind::Wait, {}, seconds}); }
+
+void Gestures::clear() {
+    steps_.clear();
+    waitUntil_ = -1;
+}
+
+void Gestures::frame(cw::Director& director) {
+    // One input event per frame, like a finger sampled at the frame rate; waits span frames.
+    while (!steps_.empty()) {
+        Step& s = steps_.front();
+        if (s.kind == Kind::Wait) {
+            if (waitUntil_ < 0) waitUntil_ = director.time() + s.seconds;
+            if (director.time() + 1e-9 < waitUntil_) return;
+            waitUntil_ = -1;
+            steps_.pop_front();
+            continue;
+        }
+        switch (s.kind) {
+        case Kind::Down: director.touchBegan(s.p); break;
+        case Kind::Move: director.touchMoved(s.p); break;
+        case Kind::Up: director.touchEnded(s.p); break;
+        case Kind::Back: director.keyBack(); break;
+        case Kind::Wait: break;
+        }
+        steps_.pop_front();
+        return;
+    }
+}
+
+} // namespace autoplay

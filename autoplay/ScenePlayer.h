@@ -1,0 +1,55 @@
+#pragma once
+// A player for one kind of scene. It looks at what is on screen (the running scene's nodes: their
+// pictures, tags, positions and visibility, as a child sees them) and answers with gestures. It never
+// changes the game's state directly.
+
+#include "Gestures.h"
+
+#include "cw/scene/Node.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace autoplay {
+
+struct PlayContext {
+    double now = 0;          // game time
+    double sceneAge = 0;     // seconds since this scene became the running scene
+    int daysFinished = 0;    // reward screens left so far
+    int targetDays = 1;      // how many days to play (0 = endless)
+    // Set by a player that cannot finish the day here (a department the game does not have yet):
+    // the hub's player then leaves the day by the home button.
+    bool abandonDay = false;
+};
+
+class ScenePlayer {
+public:
+    virtual ~ScenePlayer() = default;
+    // Called whenever the gestures are idle; queue the next gestures (or a wait).
+    virtual void think(cw::Node* layer, Gestures& gestures, PlayContext& ctx) = 0;
+};
+
+using ScenePlayerFactory = std::function<std::unique_ptr<ScenePlayer>()>;
+
+// Registers the player of the scene whose root layer has this class name (called from a static
+// initialiser in the player's own file).
+bool registerScenePlayer(const std::string& className, ScenePlayerFactory factory);
+std::unique_ptr<ScenePlayer> makeScenePlayer(const std::string& className);
+
+// --- helpers for players: what is on screen ---
+// Depth-first search under root.
+cw::Node* findNode(cw::Node* root, const std::function<bool(cw::Node*)>& pred);
+std::vector<cw::Node*> findNodes(cw::Node* root, const std::function<bool(cw::Node*)>& pred);
+// Sprites and menu items showing a picture.
+std::vector<cw::Node*> findByPicture(cw::Node* root, const std::string& picture);
+cw::Node* findByTag(cw::Node* root, int tag);
+// Visible on screen: the node and all its ancestors visible, and no zero scale on the way up.
+bool isShown(const cw::Node* node);
+// Centre of the node's bounding box in world design units.
+cw::Vec2 worldCenter(const cw::Node* node);
+// Picture shown by a sprite or a menu item, "" otherwise.
+std::string pictureOf(const cw::Node* node);
+
+} // namespace autoplay

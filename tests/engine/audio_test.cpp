@@ -1,0 +1,132 @@
+#include "cw/audio/Audio.h"
+#include "cw/base/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A mono 16-bit PCM WAV of `seconds` of silence.
+void writeWav(const std::string& path, double seconds, int rate = 22050) {
+    const uint32_t frames = uint32_t(seconds * rate + 0.5);
+    const uint32_t dataBytes = frames * 2;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(uint32_t(rate));
+    u32(uint32_t(rate) * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    std::string zeros(dataBytes, '\0');
+    out.write(zeros.data(), std::streamsize(zeros.size()));
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cw::setLogQuiet(true);
+        char tmpl[] = "/tmp/cw_audio_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        quarter_ = dir_ + "/PARTICLE 1.mp3";  // a WAV under an MP3 name: detected by content
+        writeWav(quarter_, 0.25);
+        second_ = dir_ + "/Other button.wav";
+        writeWav(second_, 1.0, 44100);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string dir_, quarter_, second_;
+};
+
+TEST_F(AudioTest, HeadlessBackendKnowsRealLengths) {
+    auto backend = cw::createHeadlessAudioBackend();
+    EXPECT_NEAR(backend->load(quarter_), 0.25, 0.002);
+    EXPECT_NEAR(backend->load(second_), 1.0, 0.002);
+    EXPECT_LT(backend->load(dir_ + "/none.wav"), 0);
+}
+
+TEST_F(AudioTest, EffectsEndByThemselvesAtTheirLength) {
+    cw::Audio audio(cw::createHeadlessAudioBackend());
+    audio.update(1.0);
+    int a = audio.playEffect(quarter_);
+    int b = audio.playEffect(second_, true);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    audio.update(1.2);
+    EXPECT_TRUE(audio.isEffectPlaying(a));
+    audio.update(1.3);
+    EXPECT_FALSE(audio.isEffectPlaying(a));
+    ASSERT_TRUE(audio.played()[0].stopped);
+    EXPECT_NEAR(*audio.played()[0].stopped, 1.25, 0.002);
+    audio.update(50);
+    EXPECT_TRUE(audio.isEffectPlaying(b));  // looped: never ends by itself
+    audio.stopEffect(b);
+    EXPECT_FALSE(audio.isEffectPlaying(b));
+    EXPECT_EQ(*audio.played()[1].stopped, 50);
+    EXPECT_EQ(audio.playEffect(quarter_), 3);  // ids are never reused
+}
+
+TEST_F(AudioTest, PauseHoldsTheEndOfPlayingEffects) {
+    cw::Audio audio(cw::createHeadlessAudioBackend());
+    int id = audio.playEffect(second_);
+    audio.update(0.5);
+    audio.pauseAllEffects();
+    audio.update(3.0);
+    EXPECT_TRUE(audio.isEffectPlaying(id));
+    audio.resumeAllEffects();
+    audio.update(3.4);
+    EXPECT_TRUE(audio.isEffectPlaying(id));
+    audio.update(3.6);
+    EXPECT_FALSE(audio.isEffectPlaying(id));
+    EXPECT_NEAR(*audio.played()[0].stopped, 3.5, 0.002);
+}
+
+TEST_F(AudioTest, MissingSoundIsSilenceAndOneLogLine) {
+    cw::Audio audio(cw::createHeadlessAudioBackend());
+    cw::clearLog();
+    int a = audio.playEffect(dir_ + "/Nothing Here.mp3");
+    int b = audio.playEffect(dir_ + "/Nothing Here.mp3");
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(audio.isEffectPlaying(a));
+    ASSERT_EQ(audio.played().size(), 2u);
+    EXPECT_TRUE(audio.played()[0].missing);
+    int lines = 0;
+    for (const auto& l : cw::allLog()) lines += l.find("Nothing Here.mp3") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    ASSERT_EQ(audio.missing().size(), 1u);
+    EXPECT_EQ(audio.missing()[0], dir_ + "/Nothing Here.mp3");
+}
+
+TEST_F(AudioTest, MusicStateAndVolumes) {
+    cw::Audio audio(cw::createHeadlessAudioBackend());
+    audio.playBackgroundMusic(second_, true);
+    EXPECT_TRUE(audio.music().playing);
+    EXPECT_TRUE(audio.music().loop);
+    audio.pauseBackgroundMusic();
+    EXPECT_TRUE(audio.music().paused);
+    audio.resumeBackgroundMusic();
+    EXPECT_FALSE(audio.music().paused);
+    audio.setBackgroundMusicVolume(0.0f);
+    audio.setEffectsVolume(2.0f);  // clamped
+    EXPECT_EQ(audio.backgroundMusicVolume(), 0.0f);
+    EXPECT_EQ(audio.effectsVolume(), 1.0f);
+    audio.stopBackgroundMusic();
+    EXPECT_FALSE(audio.music().playing);
+    audio.playBackgroundMusic(dir_ + "/absent.mp3");
+    EXPECT_FALSE(audio.music().playing);
+    EXPECT_EQ(audio.music().file, dir_ + "/absent.mp3");
+}
+
+} // namespace

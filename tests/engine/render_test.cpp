@@ -1,0 +1,186 @@
+#include "cw/base/Log.h"
+#include "cw/cw.h"
+#include "cw/render/SdlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 64 x 32 picture: left half red, right half blue, opaque.
+cw::RefPtr<cw::Texture> twoColourTexture() {
+    auto t = cw::Texture::createBlank(64, 32, {255, 0, 0, 255});
+    SDL_Rect right{32, 0, 32, 32};
+    SDL_FillRect(t->surface(), &right, SDL_MapRGBA(t->surface()->format, 0, 0, 255, 255));
+    return t;
+}
+
+struct Pixels {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    // Pixel at a design point (y up) on a 1024 x 768 target.
+    const uint8_t* at(float x, float y) const {
+        int px = int(x * w / 1024.0f), py = int((768.0f - y) * h / 768.0f);
+        return rgb.data() + (size_t(py) * size_t(w) + size_t(px)) * 3;
+    }
+    bool near(float x, float y, int r, int g, int b, int tolerance = 12) const {
+        const uint8_t* p = at(x, y);
+        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+    }
+    int brightIn(float x0, float y0, float x1, float y1) const {
+        int n = 0;
+        for (float y = y0; y < y1; y += 1)
+            for (float x = x0; x < x1; x += 1) {
+                const uint8_t* p = at(x, y);
+                n += p[0] + p[1] + p[2] > 200;
+            }
+        return n;
+    }
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cw::setLogQuiet(true);
+        cw::testing::HarnessOptions o;
+        o.resourceDir = CW_TEST_DATA "/particles";
+        harness_ = std::make_unique<cw::testing::Harness>(o);
+        auto scene = cw::Scene::create();
+        auto tex = twoColourTexture();
+        auto add = [&](cw::Vec2 at) {
+            auto s = cw::Sprite::createWithTexture(tex);
+            s->setPosition(at);
+            scene->addChild(s);
+            return s;
+        };
+        add({200, 600});
+        add({600, 600})->setFlippedX(true);
+        add({200, 300})->setRotation(90);
+        add({600, 300})->setColor({128, 255, 255});
+        auto mirroredRotated = add({850, 600});
+        mirroredRotated->setScaleX(-1);
+        mirroredRotated->setRotation(90);
+        auto label = cw::Label::create("Hello", "Arial", 40);
+        label->setPosition(512, 100);
+        scene->addChild(label);
+        auto burst = cw::ParticleSystem::create("burst.plist");
+        burst->setPosition(850, 250);
+        scene->addChild(burst);
+        harness_->run(scene);
+        harness_->stepSeconds(0.3);
+    }
+    void TearDown() override { harness_.reset(); }
+
+    Pixels draw(std::unique_ptr<cw::SdlRenderer> r) {
+        cw::SdlRenderer* raw = r.get();
+        harness_->director().setRenderer(std::move(r));
+        harness_->director().drawFrame();
+        Pixels p;
+        EXPECT_TRUE(raw->readPixels(p.rgb, p.w, p.h));
+        return p;
+    }
+
+    void checkScene(const Pixels& p) {
+        EXPECT_TRUE(p.near(200 - 16, 600, 255, 0, 0)) << "plain: left red";
+        EXPECT_TRUE(p.near(200 + 16, 600, 0, 0, 255)) << "plain: right blue";
+        EXPECT_TRUE(p.near(600 - 16, 600, 0, 0, 255)) << "mirrored: left blue";
+        EXPECT_TRUE(p.near(600 + 16, 600, 255, 0, 0)) << "mirrored: right red";
+        // 90 degrees clockwise: the right half ends up below the centre.
+        EXPECT_TRUE(p.near(200, 300 - 16, 0, 0, 255)) << "rotated: bottom blue";
+        EXPECT_TRUE(p.near(200, 300 + 16, 255, 0, 0)) << "rotated: top red";
+        EXPECT_TRUE(p.near(200 - 24, 300, 0, 0, 0)) << "rotated: 32 wide now";
+        EXPECT_TRUE(p.near(600 - 16, 300, 128, 0, 0)) << "tinted red";
+        EXPECT_TRUE(p.near(600 + 16, 300, 0, 0, 255)) << "tint keeps blue";
+        // Mirrored then rotated clockwise: red (now on the right) goes down.
+        EXPECT_TRUE(p.near(850, 600 - 16, 255, 0, 0)) << "mirrored+rotated: bottom red";
+        EXPECT_TRUE(p.near(850, 600 + 16, 0, 0, 255)) << "mirrored+rotated: top blue";
+        EXPECT_GT(p.brightIn(440, 80, 584, 120), 100) << "label text";
+        EXPECT_EQ(p.brightIn(440, 150, 584, 200), 0) << "nothing above the label";
+        EXPECT_GT(p.brightIn(750, 150, 950, 400), 20) << "particle burst";
+        EXPECT_TRUE(p.near(20, 20, 0, 0, 0)) << "background";
+    }
+
+    std::unique_ptr<cw::testing::Harness> harness_;
+};
+
+TEST_F(RenderTest, SoftwareTargetDrawsTheScene) {
+    Pixels p = draw(cw::SdlRenderer::createHeadless(1024, 768));
+    ASSERT_EQ(p.w, 1024);
+    checkScene(p);
+}
+
+TEST_F(RenderTest, DesignAreaStretchesToTheTarget) {
+    // Exact fit: a 512 x 768 target squeezes x by half.
+    Pixels p = draw(cw::SdlRenderer::createHeadless(512, 768, {1024, 768}));
+    ASSERT_EQ(p.w, 512);
+    checkScene(p);
+}
+
+TEST_F(RenderTest, SavedFrameIsOpaqueRgb) {
+    auto r = cw::SdlRenderer::createHeadless(1024, 768);
+    cw::SdlRenderer* raw = r.get();
+    harness_->director().setRenderer(std::move(r));
+    harness_->director().drawFrame();
+    const std::string path = harness_->saveDir() + "/frame.png";
+    ASSERT_TRUE(raw->saveFrame(path, false));
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->format->BytesPerPixel, 3);
+    EXPECT_EQ(s->w, 1024);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(RenderTest, GlRendererMatchesTheSoftwareOne) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+    SDL_Window* w = SDL_CreateWindow("t", 0, 0, 1024, 768, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!w) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no GL window: " << SDL_GetError();
+    }
+    {
+        auto r = cw::SdlRenderer::createForWindow(w, false);
+        ASSERT_TRUE(r);
+        if (!r->batchesQuads()) GTEST_SKIP() << "renderer is " << r->driverName();
+        Pixels gl = draw(std::move(r));
+        checkScene(gl);
+        harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
+    }
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(RenderTest, RenderTextureSavesJpegInTheSaveFolder) {
+    auto rt = cw::RenderTexture::create(1024, 768);
+    ASSERT_TRUE(rt);
+    rt->render(harness_->runningScene());
+    ASSERT_TRUE(rt->saveToFile("Image_Save.png", true));
+    const std::string path = harness_->saveDir() + "/Image_Save.png";
+    ASSERT_TRUE(fs::exists(path));
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    ASSERT_NE(rw, nullptr);
+    EXPECT_TRUE(IMG_isJPG(rw));  // JPEG content whatever the name says
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    ASSERT_NE(s, nullptr);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+    Pixels p;
+    p.w = rgb->w;
+    p.h = rgb->h;
+    for (int y = 0; y < rgb->h; ++y) {
+        const uint8_t* row = static_cast<uint8_t*>(rgb->pixels) + y * rgb->pitch;
+        p.rgb.insert(p.rgb.end(), row, row + rgb->w * 3);
+    }
+    EXPECT_TRUE(p.near(200 - 16, 600, 255, 0, 0, 30));
+    EXPECT_TRUE(p.near(600 - 16, 600, 0, 0, 255, 30));
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(s);
+    EXPECT_FALSE(rt->saveToFile("../escape.png", false));
+    EXPECT_FALSE(cw::RenderTexture::create(0, 10));
+}
+
+} // namespace
