@@ -12,7 +12,7 @@ for src in fuzz/fuzz_*.cpp; do
   name="$(basename "$src" .cpp)"
   targets+=("${name#fuzz_}")
 done
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" -j"${CW_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 export SDL_AUDIODRIVER=dummy
 for target in "${targets[@]}"; do
   echo "== fuzz_$target (${seconds}s)"
@@ -20,9 +20,11 @@ for target in "${targets[@]}"; do
   rm -rf "$work"
   mkdir -p "$work"
   if [ -d fuzz/corpus/"$target" ]; then cp -r fuzz/corpus/"$target"/. "$work"/; fi
-  "$build/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$work" 2>&1 | tail -n 12
-  status="${PIPESTATUS[0]}"
+  status=0
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/crash_$target-" -print_final_stats=1 "$work" >"$build/fuzz_$target.log" 2>&1 ||
+    status=$?
+  tail -n 12 "$build/fuzz_$target.log"
   if [ "$status" -ne 0 ]; then
     echo "fuzz_$target failed (exit $status)"
     exit 1

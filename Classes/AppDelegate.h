@@ -3,7 +3,7 @@
 // first-run defaults, frame rate, first scene) and the background / foreground switches.
 
 class AppDelegate {
-public:
+  public:
     // Runs launch; returns true.
     bool applicationDidFinishLaunching();
     // Stops the director's animation and pauses the background music.

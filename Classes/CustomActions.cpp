@@ -25,8 +25,12 @@ void SoundAction::stop() {
     cw::ActionInterval::stop();
 }
 
-cw::RefPtr<cw::ActionInterval> SoundAction::cloneInterval() const { return create(file_, duration_); }
-cw::RefPtr<cw::Action> SoundAction::reverse() const { return create(file_, duration_); }
+cw::RefPtr<cw::ActionInterval> SoundAction::cloneInterval() const {
+    return create(file_, duration_);
+}
+cw::RefPtr<cw::Action> SoundAction::reverse() const {
+    return create(file_, duration_);
+}
 
 // --- ZorderChange ---
 
@@ -42,12 +46,18 @@ void ZorderChange::startWithTarget(cw::Node* target) {
     if (target) target->setLocalZOrder(int(zOrder_));
 }
 
-cw::RefPtr<cw::ActionInterval> ZorderChange::cloneInterval() const { return create(zOrder_); }
-cw::RefPtr<cw::Action> ZorderChange::reverse() const { return create(zOrder_); }
+cw::RefPtr<cw::ActionInterval> ZorderChange::cloneInterval() const {
+    return create(zOrder_);
+}
+cw::RefPtr<cw::Action> ZorderChange::reverse() const {
+    return create(zOrder_);
+}
 
 // --- ImageChange ---
 
-cw::RefPtr<ImageChange> ImageChange::create(const std::string& file) { return create(file, 0); }
+cw::RefPtr<ImageChange> ImageChange::create(const std::string& file) {
+    return create(file, 0);
+}
 
 cw::RefPtr<ImageChange> ImageChange::create(const std::string& file, float delay) {
     cw::RefPtr<ImageChange> action(new ImageChange());
@@ -68,12 +78,17 @@ void ImageChange::startWithTarget(cw::Node* target) {
     sprite->runAction(cw::Sequence::create(cw::DelayTime::create(duration_), cw::Animate::create(frame)));
 }
 
-cw::RefPtr<cw::ActionInterval> ImageChange::cloneInterval() const { return create(file_, duration_); }
-cw::RefPtr<cw::Action> ImageChange::reverse() const { return create(file_, duration_); }
+cw::RefPtr<cw::ActionInterval> ImageChange::cloneInterval() const {
+    return create(file_, duration_);
+}
+cw::RefPtr<cw::Action> ImageChange::reverse() const {
+    return create(file_, duration_);
+}
 
 // --- SetAnimation / AddAnimation ---
 
-cw::RefPtr<SetAnimation> SetAnimation::create(cw::SkeletonNode* skeleton, const std::string& name, bool loop) {
+cw::RefPtr<SetAnimation> SetAnimation::create(cw::SkeletonNode* skeleton, const std::string& name,
+                                              bool loop) {
     cw::RefPtr<SetAnimation> action(new SetAnimation());
     action->skeleton_ = skeleton;
     action->name_ = name;
@@ -86,9 +101,12 @@ void SetAnimation::startWithTarget(cw::Node* target) {
     if (skeleton_) skeleton_->setAnimation(0, name_, loop_);
 }
 
-cw::RefPtr<cw::Action> SetAnimation::clone() const { return create(skeleton_.get(), name_, loop_); }
+cw::RefPtr<cw::Action> SetAnimation::clone() const {
+    return create(skeleton_.get(), name_, loop_);
+}
 
-cw::RefPtr<AddAnimation> AddAnimation::create(cw::SkeletonNode* skeleton, const std::string& name, bool loop) {
+cw::RefPtr<AddAnimation> AddAnimation::create(cw::SkeletonNode* skeleton, const std::string& name,
+                                              bool loop) {
     cw::RefPtr<AddAnimation> action(new AddAnimation());
     action->skeleton_ = skeleton;
     action->name_ = name;
@@ -101,4 +119,6 @@ void AddAnimation::startWithTarget(cw::Node* target) {
     if (skeleton_) skeleton_->addAnimation(0, name_, loop_, 0);
 }
 
-cw::RefPtr<cw::Action> AddAnimation::clone() const { return create(skeleton_.get(), name_, loop_); }
+cw::RefPtr<cw::Action> AddAnimation::clone() const {
+    return create(skeleton_.get(), name_, loop_);
+}

@@ -28,8 +28,9 @@
 // layer's space unless stated.
 //
 // A completed department always returns as completed: once the own row has no cell > 0 (it had one when
-// the scene was built), the back key goes off, a pending Enable_KeyBack is cancelled and Enable_KeyBack
-// no longer switches the key on; a back press that still arrives returns the department's number.
+// the scene was built), Enable_KeyBack no longer switches the back key on, Row_Written (call it after
+// writing -1 into the row) and Complete switch it off and cancel a pending Enable_KeyBack, and a back
+// press that still arrives returns the department's number instead of 20.
 //
 // Sections: values, build, side panel (paging, entries, right signs, reminder pulse), touch and back
 // key, home button, vocals and throttle timers, completion.
@@ -72,7 +73,7 @@ struct DepartmentFrameValues {
     // A tap on an entry button: tap sound and a pulse to PulseTo then PulseBack (0.2 s each).
     struct EntryTap {
         bool Sound = false;
-        float PulseTo = 0;  // 0: no pulse
+        float PulseTo = 0; // 0: no pulse
         float PulseBack = 0;
     };
     EntryTap OwnTap;
@@ -91,7 +92,7 @@ struct DepartmentFrameValues {
 };
 
 class DepartmentFrame {
-public:
+  public:
     // --- values ---
     void Attach(cw::Layer* owner, DepartmentFrameValues values);
     const DepartmentFrameValues& Values() const { return values_; }
@@ -122,7 +123,8 @@ public:
     // Pulses the own entries whose sign is not shown, while the first page is on show.
     void Common_Panel_Zoom();
     // Marks own entry k as got: the sign appears (OnButton: visible; OnLayer: scale 0 -> 0.75 with
-    // back-out over `grow` seconds) after `delay`; the thumbnail tints to (100, 100, 100).
+    // back-out over `grow` seconds) after `delay`; the thumbnail tints to (100, 100, 100). With no
+    // delay and no growth it happens at once.
     void Show_Right_Sign(int k, float delay = 0, float grow = 0.2f);
     // Whether own entry k's sign shows it as got.
     bool Is_Entry_Got(int k) const;
@@ -180,21 +182,21 @@ public:
 
     // --- state (names as the department scenes use them) ---
     int Total_Item = 0;
-    std::vector<int> OwnColumns;  // column of own entry k
+    std::vector<int> OwnColumns; // column of own entry k
     int Scroll_Counter = 3;
     cw::Vec2 Touch_Point, Touch_Begin_Point;
     int VocalId = 0;
     int VocalIndex = 0;
     bool VocalBusy = false;
-    cw::Node* ItemNameTimer = nullptr;  // decorative sprite of the department
+    cw::Node* ItemNameTimer = nullptr; // decorative sprite of the department
 
     cw::RefPtr<cw::Layer> ScrollLayer;
     cw::RefPtr<cw::Sprite> PanelBackground;
     cw::RefPtr<cw::Menu> PanelMenu;
     cw::RefPtr<cw::MenuItemImage> UpButton, DownButton;
-    std::vector<cw::RefPtr<cw::MenuItemImage>> Entries;  // tag 1000 + k
-    std::vector<cw::RefPtr<cw::Sprite>> Thumbnails;      // child of entry k
-    std::vector<cw::RefPtr<cw::Sprite>> RightSigns;      // own entry k
+    std::vector<cw::RefPtr<cw::MenuItemImage>> Entries; // tag 1000 + k
+    std::vector<cw::RefPtr<cw::Sprite>> Thumbnails;     // child of entry k
+    std::vector<cw::RefPtr<cw::Sprite>> RightSigns;     // own entry k
     cw::RefPtr<cw::Menu> HomeMenu;
     cw::RefPtr<cw::MenuItemImage> HomeButton;
 
@@ -202,7 +204,7 @@ public:
     static constexpr cw::Vec2 Slots[3] = {{66, 407}, {65, 293}, {66, 181}};
     static constexpr int MaxEntries = 8;
 
-private:
+  private:
     void hideEntry(int k);
     void showEntry(int k);
     void signsBehind();
@@ -214,5 +216,5 @@ private:
     DepartmentFrameValues values_;
     bool hadOpenCells_ = false;
     bool completed_ = false;
-    bool popped_ = false;  // the scene has been asked to go (pop or home); later returns do nothing
+    bool popped_ = false; // the scene has been asked to go (pop or home); later returns do nothing
 };

@@ -54,7 +54,7 @@
 
 std::string DepartmentClassName(int level) {
     static const std::array<const char*, 12> names = {
-        "",        "Phase_1",     "Phase_2_Veg", "Phase_3",      "Phase_4",  "Phase_5",
+        "",         "Phase_1",     "Phase_2_Veg", "Phase_3",      "Phase_4",  "Phase_5",
         "Toy_View", "Burger_View", "Phase_8",     "AquariumView", "Phase_10", "Phase_11_CaseCounter"};
     if (level < 1 || level > 11) return "";
     return names[size_t(level)];
@@ -65,39 +65,51 @@ namespace {
 cw::RefPtr<cw::Scene> realScene(int level) {
     switch (level) {
 #ifdef CW_HAVE_PHASE_1
-    case 1: return Phase_1::scene();
+    case 1:
+        return Phase_1::scene();
 #endif
 #ifdef CW_HAVE_PHASE_2_VEG
-    case 2: return Phase_2_Veg::scene();
+    case 2:
+        return Phase_2_Veg::scene();
 #endif
 #ifdef CW_HAVE_PHASE_3
-    case 3: return Phase_3::scene();
+    case 3:
+        return Phase_3::scene();
 #endif
 #ifdef CW_HAVE_PHASE_4
-    case 4: return Phase_4::scene();
+    case 4:
+        return Phase_4::scene();
 #endif
 #ifdef CW_HAVE_PHASE_5
-    case 5: return Phase_5::scene();
+    case 5:
+        return Phase_5::scene();
 #endif
 #ifdef CW_HAVE_TOY_VIEW
-    case 6: return Toy_View::scene();
+    case 6:
+        return Toy_View::scene();
 #endif
 #ifdef CW_HAVE_BURGER_VIEW
-    case 7: return Burger_View::scene();
+    case 7:
+        return Burger_View::scene();
 #endif
 #ifdef CW_HAVE_PHASE_8
-    case 8: return Phase_8::scene();
+    case 8:
+        return Phase_8::scene();
 #endif
 #ifdef CW_HAVE_AQUARIUMVIEW
-    case 9: return AquariumView::scene();
+    case 9:
+        return AquariumView::scene();
 #endif
 #ifdef CW_HAVE_PHASE_10
-    case 10: return Phase_10::scene();
+    case 10:
+        return Phase_10::scene();
 #endif
 #ifdef CW_HAVE_PHASE_11_CASECOUNTER
-    case 11: return Phase_11_CaseCounter::scene();
+    case 11:
+        return Phase_11_CaseCounter::scene();
 #endif
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 

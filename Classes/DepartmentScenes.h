@@ -14,7 +14,7 @@ std::string DepartmentClassName(int whichLevel);
 
 // The stand-in for a department that is not built yet.
 class DepartmentPlaceholder : public cw::Layer {
-public:
+  public:
     static cw::RefPtr<cw::Scene> scene(const std::string& className);
     static cw::RefPtr<DepartmentPlaceholder> create(const std::string& className);
     bool init() override;
@@ -22,6 +22,6 @@ public:
 
     explicit DepartmentPlaceholder(std::string className) : name_(std::move(className)) {}
 
-private:
+  private:
     std::string name_;
 };

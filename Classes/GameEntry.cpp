@@ -22,7 +22,8 @@ nlohmann::json table(const int32_t (&cells)[12][17]) {
     nlohmann::json rows = nlohmann::json::array();
     for (const auto& row : cells) {
         nlohmann::json columns = nlohmann::json::array();
-        for (int32_t cell : row) columns.push_back(cell);
+        for (int32_t cell : row)
+            columns.push_back(cell);
         rows.push_back(std::move(columns));
     }
     return rows;
@@ -30,7 +31,9 @@ nlohmann::json table(const int32_t (&cells)[12][17]) {
 
 } // namespace
 
-int Game_LibraryLoad() { return 0x10004; }
+int Game_LibraryLoad() {
+    return 0x10004;
+}
 
 void Game_RendererInit(int width, int height) {
     if (!cw::Director::exists()) {
@@ -57,7 +60,9 @@ void Game_WillEnterForeground() {
     if (application() && cw::Director::exists()) application()->applicationWillEnterForeground();
 }
 
-void Game_HostCallback(const std::string& name, const std::string& arg) { HandleHostCallback(name, arg); }
+void Game_HostCallback(const std::string& name, const std::string& arg) {
+    HandleHostCallback(name, arg);
+}
 
 nlohmann::json Game_DumpGlobals() {
     nlohmann::json g;
@@ -72,7 +77,8 @@ nlohmann::json Game_DumpGlobals() {
     g["Items_To_Get"] = table(Items_To_Get);
     g["Items_To_Get_backup"] = table(Items_To_Get_backup);
     g["Items_To_Get_LevelScrollBox"] = table(Items_To_Get_LevelScrollBox);
-    g["Commodity_Item"] = nlohmann::json(std::vector<int>(std::begin(Commodity_Item), std::end(Commodity_Item)));
+    g["Commodity_Item"] =
+        nlohmann::json(std::vector<int>(std::begin(Commodity_Item), std::end(Commodity_Item)));
     g["Global_Ribbon"] = Global_Ribbon;
     g["Global_Wraper"] = Global_Wraper;
     return g;

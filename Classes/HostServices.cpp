@@ -12,7 +12,9 @@
 namespace {
 
 // The host, or null when no director (and so no host) exists.
-cw::Host* host() { return cw::Director::exists() ? &cw::Director::instance()->host() : nullptr; }
+cw::Host* host() {
+    return cw::Director::exists() ? &cw::Director::instance()->host() : nullptr;
+}
 
 void callHost(const char* method, const std::string& arg = "") {
     if (cw::Host* h = host()) h->call(method, arg);
@@ -45,17 +47,31 @@ void GoogleAnalytics::setTrackerWithTrackingId(const std::string& trackingId) {
     callAnalytics("setTrackerWithTrackingId", trackingId);
 }
 
-void GoogleAnalytics::sendScreen(const std::string& screenName) { callAnalytics("sendScreen", screenName); }
+void GoogleAnalytics::sendScreen(const std::string& screenName) {
+    callAnalytics("sendScreen", screenName);
+}
 
-void demoClass::QIVPromotion_ShowMoreButton() { callHost("showMore"); }
-void demoClass::QIVPromotion_HideMoreButton() { callHost("hideMore"); }
+void demoClass::QIVPromotion_ShowMoreButton() {
+    callHost("showMore");
+}
+void demoClass::QIVPromotion_HideMoreButton() {
+    callHost("hideMore");
+}
 void demoClass::QIVPromotion_ShowHomeScreenPopup(bool showing) {
     callHost(showing ? "mainScreenTrue" : "mainScreenFalse");
 }
-void demoClass::My_LanguageCodeIs(int languageId) { callHost("call_multilang", std::to_string(languageId)); }
-void demoClass::ShowFullScreenAd() { callHost("showInterstitialAd"); }
-void demoClass::Open_Share_Sheet() { callHost("SaveImageAndroidJNI", "Image_Save.png"); }
-void demoClass::Back_Key_Pressed() { callHost("getInstance"); }
+void demoClass::My_LanguageCodeIs(int languageId) {
+    callHost("call_multilang", std::to_string(languageId));
+}
+void demoClass::ShowFullScreenAd() {
+    callHost("showInterstitialAd");
+}
+void demoClass::Open_Share_Sheet() {
+    callHost("SaveImageAndroidJNI", "Image_Save.png");
+}
+void demoClass::Back_Key_Pressed() {
+    callHost("getInstance");
+}
 
 void demoClass::ScaleMyView_Global() {
     if (!cw::Director::exists()) return;

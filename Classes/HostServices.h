@@ -7,7 +7,7 @@
 #include <string>
 
 class GoogleAnalytics {
-public:
+  public:
     // "setTrackerWithTrackingId" with the build's tracking identifier.
     static void setTrackerWithTrackingId(const std::string& trackingId);
     // "sendScreen" with the screen name ("Cartwhistle_MainScreen", ...).
@@ -15,7 +15,7 @@ public:
 };
 
 class demoClass {
-public:
+  public:
     // "showMore" / "hideMore": the maker's more-games button.
     static void QIVPromotion_ShowMoreButton();
     static void QIVPromotion_HideMoreButton();

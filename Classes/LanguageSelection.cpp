@@ -17,7 +17,9 @@ constexpr float kButtonX[4] = {269, 440, 605, 765};
 constexpr float kButtonY[3] = {594, 393, 201};
 } // namespace
 
-cw::RefPtr<LanguageSelection> LanguageSelection::create() { return cw::createNode<LanguageSelection>(); }
+cw::RefPtr<LanguageSelection> LanguageSelection::create() {
+    return cw::createNode<LanguageSelection>();
+}
 
 LanguageSelection::~LanguageSelection() {
     if (Language == this) Language = nullptr;
@@ -94,11 +96,17 @@ void LanguageSelection::Button_TouchMethod(cw::MenuItem* item) {
     }
 }
 
-void LanguageSelection::navigate() { cw::Director::instance()->replaceScene(MainScreen::scene()); }
+void LanguageSelection::navigate() {
+    cw::Director::instance()->replaceScene(MainScreen::scene());
+}
 
 bool LanguageSelection::onTouchBegan(const cw::Touch& touch) {
     touchPoint_ = convertToNodeSpace(touch.location);
     return true;
 }
-void LanguageSelection::onTouchMoved(const cw::Touch& touch) { touchPoint_ = convertToNodeSpace(touch.location); }
-void LanguageSelection::onTouchEnded(const cw::Touch& touch) { touchPoint_ = convertToNodeSpace(touch.location); }
+void LanguageSelection::onTouchMoved(const cw::Touch& touch) {
+    touchPoint_ = convertToNodeSpace(touch.location);
+}
+void LanguageSelection::onTouchEnded(const cw::Touch& touch) {
+    touchPoint_ = convertToNodeSpace(touch.location);
+}

@@ -8,7 +8,7 @@
 #include <vector>
 
 class LanguageSelection : public cw::Layer {
-public:
+  public:
     static cw::RefPtr<LanguageSelection> create();
     bool init() override;
     // Clears the global `Language` when it still points at this pop-up.
@@ -23,7 +23,7 @@ public:
     void onTouchMoved(const cw::Touch& touch) override;
     void onTouchEnded(const cw::Touch& touch) override;
 
-private:
+  private:
     cw::MenuItemImage* Backdrop_Item = nullptr;
     cw::MenuItemImage* Close_Item = nullptr;
     cw::MenuItemImage* Language_Items[11] = {};

@@ -29,7 +29,7 @@ class ParticleSystem;
 }
 
 class LevelScreen : public cw::Layer {
-public:
+  public:
     static cw::RefPtr<cw::Scene> scene();
     static cw::RefPtr<LevelScreen> create();
     bool init() override;
@@ -144,9 +144,10 @@ public:
     int totalLevelUnlock() const { return Total_Level_Unlock; }
     float viewOffset(int target) const { return View_Offset[size_t(target - 1)]; }
 
-private:
+  private:
     // One scrolling step: both layers move (or are placed) to x.
     void Move_Layers_To(float x, float duration);
+    float Scroll_Position() const;
     void Face_Towards(float x);
     void Bounce(cw::Node* node, float after);
     void Enter_Department(int department, cw::Node* icon);
@@ -171,6 +172,7 @@ private:
     cw::Layer* BG_Layer = nullptr;
     cw::Layer* Front_Layer = nullptr;
     std::array<float, 11> View_Offset{};
+    float Scroll_Target = 0; // where the running scroll move is heading
     cw::Sprite* Level_Gate = nullptr;
     cw::Sprite* Door_Back_BG = nullptr;
     cw::Sprite* Door_Back_Hub = nullptr;
@@ -212,7 +214,7 @@ private:
     cw::Sprite* Trolley_Front = nullptr;
     cw::Sprite* Basket_Back = nullptr;
     cw::Sprite* Basket_Front = nullptr;
-    int Carrier = 0;  // 1 trolley, 2 basket
+    int Carrier = 0; // 1 trolley, 2 basket
     bool Is_Ready = false;
     bool Is_Walking = false;
     int Walk_Sound_Id = 0;

@@ -8,7 +8,9 @@
 #include "cw/base/Random.h"
 #include "cw/input/Touch.h"
 
-cw::RefPtr<Loading_Screen> Loading_Screen::create() { return cw::createNode<Loading_Screen>(); }
+cw::RefPtr<Loading_Screen> Loading_Screen::create() {
+    return cw::createNode<Loading_Screen>();
+}
 
 bool Loading_Screen::init() {
     if (!cw::Layer::init()) return false;
@@ -66,15 +68,25 @@ void Loading_Screen::Show_LoadingScreen() {
         scheduleOnce([this](float) { Hide_LoadingScreen(); }, 3.0f, "Hide_LoadingScreen");
 }
 
-void Loading_Screen::Hide_LoadingScreen() { Loading_Container->setScale(0.0f); }
+void Loading_Screen::Hide_LoadingScreen() {
+    Loading_Container->setScale(0.0f);
+}
 
-void Loading_Screen::Enable_KeyBack() { setKeypadEnabled(true); }
+void Loading_Screen::Enable_KeyBack() {
+    setKeypadEnabled(true);
+}
 
 bool Loading_Screen::onTouchBegan(const cw::Touch& touch) {
     touchPoint_ = convertToNodeSpace(touch.location);
     return true;
 }
-void Loading_Screen::onTouchMoved(const cw::Touch& touch) { touchPoint_ = convertToNodeSpace(touch.location); }
-void Loading_Screen::onTouchEnded(const cw::Touch& touch) { touchPoint_ = convertToNodeSpace(touch.location); }
+void Loading_Screen::onTouchMoved(const cw::Touch& touch) {
+    touchPoint_ = convertToNodeSpace(touch.location);
+}
+void Loading_Screen::onTouchEnded(const cw::Touch& touch) {
+    touchPoint_ = convertToNodeSpace(touch.location);
+}
 
-void Loading_Screen::onKeyBack() { StopAllEffects(); }
+void Loading_Screen::onKeyBack() {
+    StopAllEffects();
+}

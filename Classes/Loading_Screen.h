@@ -6,7 +6,7 @@
 #include "cw/scene/Sprite.h"
 
 class Loading_Screen : public cw::Layer {
-public:
+  public:
     static cw::RefPtr<Loading_Screen> create();
     bool init() override;
     void Create_Loading_Screen();
@@ -25,8 +25,8 @@ public:
     cw::Layer* container() const { return Loading_Container; }
     cw::Sprite* sign() const { return Loading_Sign; }
 
-private:
-    cw::Layer* Loading_Container = nullptr;  // scale 0 hidden, 1 shown; owned by this layer
+  private:
+    cw::Layer* Loading_Container = nullptr; // scale 0 hidden, 1 shown; owned by this layer
     cw::Sprite* Loading_Sign = nullptr;
     cw::Vec2 touchPoint_;
 };

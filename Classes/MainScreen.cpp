@@ -21,7 +21,9 @@
 #include "cw/particles/ParticleSystem.h"
 #include "cw/scene/RenderTexture.h"
 
-#if __has_include("LevelScreen.h")
+// The hub is written alongside this scene; until its source is in the build, an empty stand-in is used
+// (its header alone would leave the link without LevelScreen::scene).
+#if __has_include("LevelScreen.h") && __has_include("LevelScreen.cpp")
 #include "LevelScreen.h"
 #define CW_HAVE_LEVEL_SCREEN 1
 #endif
@@ -32,7 +34,7 @@ constexpr int kGearTag = 1000;
 constexpr int kMusicTag = 1002;
 constexpr int kSoundTag = 1003;
 constexpr int kShareTag = 1004;
-constexpr int kIdleActionTag = 7001;  // the pending next random idle of a family member
+constexpr int kIdleActionTag = 7001; // the pending next random idle of a family member
 const cw::Vec2 kRowHome(70, 400);
 const cw::Vec2 kLanguageButtonHome(70, 545);
 
@@ -64,7 +66,9 @@ cw::RefPtr<cw::Scene> MainScreen::scene() {
     return scene;
 }
 
-cw::RefPtr<MainScreen> MainScreen::create() { return cw::createNode<MainScreen>(); }
+cw::RefPtr<MainScreen> MainScreen::create() {
+    return cw::createNode<MainScreen>();
+}
 
 // --- build steps ---
 
@@ -128,7 +132,8 @@ bool MainScreen::init() {
         Title_Extra = extra.get();
     }
 
-    runAction(cw::Sequence::create(cw::DelayTime::create(1.0f), SoundAction::create("CARTWHISTLE .mp3", 2.5f)));
+    runAction(
+        cw::Sequence::create(cw::DelayTime::create(1.0f), SoundAction::create("CARTWHISTLE .mp3", 2.5f)));
 
     auto street = cw::Sprite::create("MainScreen_street.png");
     street->setPosition(512, 384);
@@ -209,7 +214,8 @@ void MainScreen::create_SettingPanel() {
     Setting_Sound = soundItem.get();
     Setting_Share = shareItem.get();
     Setting_Gear = gearItem.get();
-    for (cw::MenuItemImage* item : {Setting_Music, Setting_Sound, Setting_Share}) item->setEnabled(false);
+    for (cw::MenuItemImage* item : {Setting_Music, Setting_Sound, Setting_Share})
+        item->setEnabled(false);
     isPanelOpen = false;
 }
 
@@ -228,7 +234,8 @@ void MainScreen::ActionOnSettingPanel(cw::MenuItem* item) {
         if (!isPanelOpen) {
             PlayButtonSound();
             isPanelOpen = true;
-            for (auto* r : row) r->setEnabled(false);
+            for (auto* r : row)
+                r->setEnabled(false);
             unschedule("EnabledPanel");
             scheduleOnce([this](float) { EnabledPanel(); }, 1.0f, "EnabledPanel");
             const cw::Vec2 gear = Setting_Gear->getPosition();
@@ -283,7 +290,8 @@ void MainScreen::ActionOnSettingPanel(cw::MenuItem* item) {
         break;
     }
     case kShareTag:
-        for (auto* r : row) r->setEnabled(false);
+        for (auto* r : row)
+            r->setEnabled(false);
         scheduleOnce([this](float) { EnabledPanel(); }, 2.0f, "EnabledPanel");
         PlayEffect("Other button.mp3");
         SaveScreenshot();
@@ -305,7 +313,8 @@ void MainScreen::SaveScreenshot() {
     for (cw::MenuItemImage* item : {Setting_Music, Setting_Sound, Setting_Share, Setting_Gear})
         item->setVisible(false);
     target->render(director->getRunningScene());
-    if (!target->saveToFile("Image_Save.png", true)) cw::log("the shared picture Image_Save.png was not saved");
+    if (!target->saveToFile("Image_Save.png", true))
+        cw::log("the shared picture Image_Save.png was not saved");
     for (cw::MenuItemImage* item : {Setting_Music, Setting_Sound, Setting_Share, Setting_Gear})
         item->setVisible(true);
     Language_Button->setPosition(kLanguageButtonHome);
@@ -322,7 +331,10 @@ bool MainScreen::onTouchBegan(const cw::Touch& touch) {
         Title_Sprite->setOpacity(254);
         Title_Sprite->runAction(cw::Sequence::create(
             cw::RotateTo::create(0.2f, 355), cw::RotateTo::create(0.2f, 10), cw::RotateTo::create(0.2f, 355),
-            cw::RotateTo::create(0.2f, 0), cw::DelayTime::create(1.5f), cw::FadeTo::create(0.8f, 255)));
+            cw::RotateTo::create(0.2f, 0), cw::DelayTime::create(1.5f), cw::FadeTo::create(0.8f, 254),
+            // The fade is one step of opacity; it lands at its end, so the title answers only after the
+            // whole sequence.
+            cw::CallFunc::create([title = Title_Sprite] { title->setOpacity(255); })));
         PlayEffect("CARTWHISTLE .mp3");
     }
 
@@ -350,8 +362,12 @@ bool MainScreen::onTouchBegan(const cw::Touch& touch) {
     return true;
 }
 
-void MainScreen::onTouchMoved(const cw::Touch& touch) { touchPoint_ = convertToNodeSpace(touch.location); }
-void MainScreen::onTouchEnded(const cw::Touch& touch) { touchPoint_ = convertToNodeSpace(touch.location); }
+void MainScreen::onTouchMoved(const cw::Touch& touch) {
+    touchPoint_ = convertToNodeSpace(touch.location);
+}
+void MainScreen::onTouchEnded(const cw::Touch& touch) {
+    touchPoint_ = convertToNodeSpace(touch.location);
+}
 
 void MainScreen::onKeyBack() {
     StopAllEffects();
@@ -373,9 +389,13 @@ void MainScreen::SetTouchOffWithDuration(float duration) {
     scheduleOnce([this](float) { setTouchON(); }, duration, "setTouchON");
 }
 
-void MainScreen::setTouchON() { setTouchEnabled(true); }
+void MainScreen::setTouchON() {
+    setTouchEnabled(true);
+}
 
-void MainScreen::Enable_KeyBack() { setKeypadEnabled(true); }
+void MainScreen::Enable_KeyBack() {
+    setKeypadEnabled(true);
+}
 
 void MainScreen::LoadQiv() {
     isMultiLanguagePopupOpen = false;
@@ -383,12 +403,16 @@ void MainScreen::LoadQiv() {
     demoClass::QIVPromotion_ShowHomeScreenPopup(true);
 }
 
-void MainScreen::StartSound() { cw::Director::instance()->audio().playBackgroundMusic("main screen.mp3", true); }
+void MainScreen::StartSound() {
+    cw::Director::instance()->audio().playBackgroundMusic("main screen.mp3", true);
+}
 
 void MainScreen::Dooraction() {
-    Gate_Left->runAction(cw::Sequence::create(cw::MoveBy::create(1.0f, {-100, 0}), cw::DelayTime::create(0.5f),
+    Gate_Left->runAction(cw::Sequence::create(cw::MoveBy::create(1.0f, {-100, 0}),
+                                              cw::DelayTime::create(0.5f),
                                               cw::MoveBy::create(1.0f, {100, 1})));
-    Gate_Right->runAction(cw::Sequence::create(cw::MoveBy::create(1.0f, {100, 0}), cw::DelayTime::create(0.5f),
+    Gate_Right->runAction(cw::Sequence::create(cw::MoveBy::create(1.0f, {100, 0}),
+                                               cw::DelayTime::create(0.5f),
                                                cw::MoveBy::create(1.0f, {-100, 1})));
 
     cw::SkeletonNode* panda = Panda;
@@ -401,7 +425,8 @@ void MainScreen::Dooraction() {
     Companion->runAction(cw::Sequence::create(
         cw::DelayTime::create(0.5f), ZorderChange::create(4),
         cw::Spawn::create(cw::ScaleTo::create(1.5f, 0.35f), cw::MoveTo::create(1.5f, {445, 64})),
-        cw::DelayTime::create(1.5f), cw::CallFunc::create([this, companion] { CharacterAnimation(companion); })));
+        cw::DelayTime::create(1.5f),
+        cw::CallFunc::create([this, companion] { CharacterAnimation(companion); })));
 
     for (cw::SkeletonNode* member : {Panda, Companion}) {
         member->setAnimation(1, "Walk_Step_1_With_Panda", false);
@@ -418,8 +443,9 @@ void MainScreen::CharacterAnimation(cw::SkeletonNode* skeleton) {
     skeleton->setAnimation(1, picked, false);
     skeleton->addAnimation(1, "Idle", false, 0);
     const float wait = GetAnimationDuration(skeleton, picked) + GetAnimationDuration(skeleton, "Idle");
-    auto next = cw::Sequence::create(cw::DelayTime::create(wait),
-                                     cw::CallFunc::create([this, skeleton] { CharacterAnimation(skeleton); }));
+    auto next =
+        cw::Sequence::create(cw::DelayTime::create(wait),
+                             cw::CallFunc::create([this, skeleton] { CharacterAnimation(skeleton); }));
     next->setTag(kIdleActionTag);
     skeleton->runAction(next);
 }
@@ -438,7 +464,8 @@ void MainScreen::Cloud_Animation() {
 }
 
 void MainScreen::EnabledPanel() {
-    for (cw::MenuItemImage* item : {Setting_Music, Setting_Sound, Setting_Share}) item->setEnabled(true);
+    for (cw::MenuItemImage* item : {Setting_Music, Setting_Sound, Setting_Share})
+        item->setEnabled(true);
 }
 
 // --- completion ---

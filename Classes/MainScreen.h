@@ -11,7 +11,7 @@
 #include <string>
 
 class MainScreen : public cw::Layer {
-public:
+  public:
     static cw::RefPtr<cw::Scene> scene();
     static cw::RefPtr<MainScreen> create();
     bool init() override;
@@ -51,12 +51,12 @@ public:
     bool rowOpen() const { return isPanelOpen; }
     int cloudCounter() const { return Cloud_Counter; }
 
-private:
+  private:
     void PlayButtonSound();
     void SaveScreenshot();
 
     cw::Sprite* Title_Sprite = nullptr;
-    cw::Sprite* Title_Extra = nullptr;  // "cartwhistle.png", English only
+    cw::Sprite* Title_Extra = nullptr; // "cartwhistle.png", English only
     cw::Sprite* Gate_Left = nullptr;
     cw::Sprite* Gate_Right = nullptr;
     cw::Sprite* Language_Button = nullptr;

@@ -64,7 +64,8 @@ std::string QivMultiLanguageString(const std::string& key) {
     }
     cw::PlistResult parsed = cw::parsePropertyList(*text);
     if (!parsed.value || !parsed.value->isDict()) {
-        cw::logf("MultiLanguage.plist is not a dictionary (%s); showing the English text", parsed.error.c_str());
+        cw::logf("MultiLanguage.plist is not a dictionary (%s); showing the English text",
+                 parsed.error.c_str());
         return key;
     }
     if (const std::string* s = entryAt(*parsed.value, key, LanguageID)) return *s;
@@ -78,4 +79,6 @@ std::string WeekdayKey(int dayCount) {
     return kWeekdays[size_t(dayCount - 1)];
 }
 
-std::string QivWeekdayString(int dayCount) { return QivMultiLanguageString(WeekdayKey(dayCount)); }
+std::string QivWeekdayString(int dayCount) {
+    return QivMultiLanguageString(WeekdayKey(dayCount));
+}

@@ -6,7 +6,9 @@
 #include "cw/input/Touch.h"
 #include "cw/particles/ParticleSystem.h"
 
-cw::RefPtr<ParticleSetup> ParticleSetup::create() { return cw::createNode<ParticleSetup>(); }
+cw::RefPtr<ParticleSetup> ParticleSetup::create() {
+    return cw::createNode<ParticleSetup>();
+}
 
 bool ParticleSetup::init() {
     if (!cw::Layer::init()) return false;
@@ -42,8 +44,12 @@ bool ParticleSetup::onTouchBegan(const cw::Touch& touch) {
     return true;
 }
 
-void ParticleSetup::onTouchMoved(const cw::Touch& touch) { touchPoint_ = convertToNodeSpace(touch.location); }
-void ParticleSetup::onTouchEnded(const cw::Touch& touch) { touchPoint_ = convertToNodeSpace(touch.location); }
+void ParticleSetup::onTouchMoved(const cw::Touch& touch) {
+    touchPoint_ = convertToNodeSpace(touch.location);
+}
+void ParticleSetup::onTouchEnded(const cw::Touch& touch) {
+    touchPoint_ = convertToNodeSpace(touch.location);
+}
 
 ParticleSetup::~ParticleSetup() {
     // The scene-instance globals outlive their scenes; never leave one pointing at a freed layer.
@@ -54,6 +60,8 @@ ParticleSetup::~ParticleSetup() {
     clear(P4_Prtcl);
     clear(P5_Prtcl);
     clear(part1);
-    for (auto& p : P8_Prtcl) clear(p);
-    for (auto& p : P10_Prtcl) clear(p);
+    for (auto& p : P8_Prtcl)
+        clear(p);
+    for (auto& p : P10_Prtcl)
+        clear(p);
 }

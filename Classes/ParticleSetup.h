@@ -5,7 +5,7 @@
 #include "cw/scene/Layer.h"
 
 class ParticleSetup : public cw::Layer {
-public:
+  public:
     static cw::RefPtr<ParticleSetup> create();
     bool init() override;
     // Clears any scene-instance global still pointing at this layer.
@@ -24,7 +24,7 @@ public:
     bool kind() const { return kind_; }
     cw::Vec2 point() const { return point_; }
 
-private:
+  private:
     bool kind_ = false;
     cw::Vec2 point_;
     cw::Vec2 touchPoint_;

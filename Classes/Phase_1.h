@@ -19,7 +19,7 @@ class ParticleSetup;
 class Loading_Screen;
 
 class Phase_1 : public cw::Layer {
-public:
+  public:
     static cw::RefPtr<cw::Scene> scene();
     static cw::RefPtr<Phase_1> create();
     bool init() override;
@@ -34,12 +34,12 @@ public:
 
     DepartmentFrame Frame;
     int Wanted_Slot[Slots] = {-1, -1, -1, -1, -1};
-    int Selected_Snack = -1;  // bin index of the snack in play
+    int Selected_Snack = -1; // bin index of the snack in play
     bool Scoop_Loaded = false;
     bool Is_Dragging = false;
     cw::Vec2 Drag_Home;
     int Fill_Count[Bins] = {};
-    int Hint_Mode = 1;  // 1 a wanted bin, 2 the scoop, 3 the container
+    int Hint_Mode = 1; // 1 a wanted bin, 2 the scoop, 3 the container
     bool Tool_Vocal_Done = false;
 
     cw::Sprite* Background = nullptr;
@@ -50,7 +50,7 @@ public:
     cw::Sprite* Shovel_Piece[Bins][ScoopPieces] = {};
     cw::Sprite* Container_Back[Bins] = {};
     cw::Sprite* Container_Front[Bins] = {};
-    cw::Sprite* Container_Piece[Bins][ContainerPieces] = {};  // jars and the box
+    cw::Sprite* Container_Piece[Bins][ContainerPieces] = {}; // jars and the box
     cw::Sprite* Jar_Lid = nullptr;
     cw::Sprite* Wrong_Icon = nullptr;
     ParticleSetup* Particles = nullptr;
@@ -104,7 +104,7 @@ public:
     // Wanted slot holding snack `snack`, or -1.
     int Slot_Of(int snack) const;
 
-private:
+  private:
     void restartHint();
     cw::Vec2 lidOn(int bin) const;
     void hintAfterPour();

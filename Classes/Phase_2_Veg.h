@@ -23,7 +23,7 @@
 class ParticleSetup;
 
 class Phase_2_Veg : public cw::Layer {
-public:
+  public:
     static cw::RefPtr<cw::Scene> scene();
     static cw::RefPtr<Phase_2_Veg> create();
     bool init() override;
@@ -96,7 +96,7 @@ public:
     static constexpr cw::Vec2 kBinDown{807, -313};
     static const std::array<cw::Vec2, kBaskets> kPlaces;
 
-private:
+  private:
     void takePiece(int basket, int j, cw::Vec2 point);
     void raisePickBasket(int basket);
     void deliverFresh();

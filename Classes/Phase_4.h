@@ -19,7 +19,7 @@
 class ParticleSetup;
 
 class Phase_4 : public cw::Layer {
-public:
+  public:
     static cw::RefPtr<cw::Scene> scene();
     static cw::RefPtr<Phase_4> create();
     bool init() override;
@@ -98,7 +98,7 @@ public:
     static std::string ItemPicture(int stage, int item);
     static std::string UsedPicture(int stage, int item);
 
-private:
+  private:
     void chooseItem(int i);
 
     int listedCake_ = 0;
@@ -120,6 +120,6 @@ private:
     cw::Sprite* smoke_ = nullptr;
     cw::Sprite* wrongIcon_ = nullptr;
     cw::Sprite* rightSign_ = nullptr;
-    ParticleSetup* particles_ = nullptr;      // counter bursts and the completion shower
-    ParticleSetup* signParticles_ = nullptr;  // the burst on the right sign
+    ParticleSetup* particles_ = nullptr;     // counter bursts and the completion shower
+    ParticleSetup* signParticles_ = nullptr; // the burst on the right sign
 };

@@ -31,20 +31,22 @@ std::string format(const char* pattern, int a, int b, int c) {
     return buf;
 }
 
-bool validDepartment(int d) { return d >= kFirstRow && d <= kLastRow; }
+bool validDepartment(int d) {
+    return d >= kFirstRow && d <= kLastRow;
+}
 
 // Item vocals per department, index = column - 1.
 const std::vector<std::vector<std::string>>& itemVocals() {
     static const std::vector<std::vector<std::string>> table = {
         {},
         {"JELLY .mp3", "PISTESHIO .mp3", "ROLL S.mp3", "TOFFEES .mp3", "CHOCOLATE .mp3", "COOKIES.mp3"},
-        {"APPLE .mp3", "BANANAS.mp3", "BRINGLE .mp3", "BROCCOLI .mp3", "CARROTS.mp3", "CORN .mp3", "GRAPES.mp3",
-         "MUSHROOM .mp3", "ORANGES.mp3", "PEACH .mp3", "GUAVA.mp3", "POTATO .mp3", "STRAWBERRY .mp3",
-         "TOMATOES .mp3", "WATERMELON .mp3"},
+        {"APPLE .mp3", "BANANAS.mp3", "BRINGLE .mp3", "BROCCOLI .mp3", "CARROTS.mp3", "CORN .mp3",
+         "GRAPES.mp3", "MUSHROOM .mp3", "ORANGES.mp3", "PEACH .mp3", "GUAVA.mp3", "POTATO .mp3",
+         "STRAWBERRY .mp3", "TOMATOES .mp3", "WATERMELON .mp3"},
         {"BAG .mp3", "CUP .mp3", "HAIR DRYER .mp3", "SPRAY .mp3", "TISSUE BOX .mp3", "TOY .mp3"},
         {"ceke.mp3", "ceke.mp3", "ceke.mp3", "ceke.mp3"},
-        {"SODA CAN .mp3", "GRAPE JUICE .mp3", "WATER .mp3", "BEENS .mp3", "MANGO JUICE .mp3", "GUAVA JUICE .mp3",
-         "ICE CREAM .mp3", "COFFE.mp3"},
+        {"SODA CAN .mp3", "GRAPE JUICE .mp3", "WATER .mp3", "BEENS .mp3", "MANGO JUICE .mp3",
+         "GUAVA JUICE .mp3", "ICE CREAM .mp3", "COFFE.mp3"},
         {"SCOOTER .mp3", "TRAIN .mp3", "BALL .mp3", "TRUMPET .mp3", "BUNNY .mp3", "CAR.mp3", "UFO .mp3",
          "AIROPLANE.mp3", "TRAIN ENGINE .mp3", "TORTOISE .mp3", "TEDDY .mp3", "CATTERPILLAR .mp3"},
         {"HAMBURGER.mp3"},
@@ -60,16 +62,26 @@ constexpr std::array<int, 11> kCaps = {0, 2, 3, 2, 1, 3, 2, 1, 1, 1, 1};
 // One column drawn for department d, exactly as each department's rule draws it.
 int drawColumn(int d) {
     switch (d) {
-    case 1: return int(arc4random() % 6 + 1);
-    case 2: return int(arc4random() % 15 + 1);
-    case 4: return int((arc4random() & 3) + 1);
-    case 5: return int((arc4random() & 7) + 1);
-    case 6: return int(arc4random() % 12 + 1);
-    case 7: return 1;
-    case 8: return int(arc4random() % 3 + 1);
-    case 9: return int(arc4random() % 5 + 1);
-    case 10: return int((arc4random() & 3) + 1);
-    default: return 0;
+    case 1:
+        return int(arc4random() % 6 + 1);
+    case 2:
+        return int(arc4random() % 15 + 1);
+    case 4:
+        return int((arc4random() & 3) + 1);
+    case 5:
+        return int((arc4random() & 7) + 1);
+    case 6:
+        return int(arc4random() % 12 + 1);
+    case 7:
+        return 1;
+    case 8:
+        return int(arc4random() % 3 + 1);
+    case 9:
+        return int(arc4random() % 5 + 1);
+    case 10:
+        return int((arc4random() & 3) + 1);
+    default:
+        return 0;
     }
 }
 
@@ -82,7 +94,9 @@ int itemCountFor(size_t unlocked) {
 
 } // namespace
 
-int DepartmentCap(int department) { return validDepartment(department) ? kCaps[size_t(department)] : 0; }
+int DepartmentCap(int department) {
+    return validDepartment(department) ? kCaps[size_t(department)] : 0;
+}
 
 int DepartmentItemCount(int department) {
     return validDepartment(department) ? int(itemVocals()[size_t(department)].size()) : 0;
@@ -94,15 +108,24 @@ std::string ItemNameVocal(int department, int column) {
 }
 
 std::string DepartmentNameVocal(int department) {
-    static const std::array<const char*, 11> names = {
-        "",         "BREAD AND CAKES .mp3", "FRUITS AND VEGETABLES.mp3", "COSMATICS .mp3", "ceke.mp3",
-        "DRINKS .mp3", "TOYS .mp3", "HAMBURGER .mp3", "DRESSES.mp3", "FISH .mp3", "MAKE UP .mp3"};
+    static const std::array<const char*, 11> names = {"",
+                                                      "BREAD AND CAKES .mp3",
+                                                      "FRUITS AND VEGETABLES.mp3",
+                                                      "COSMATICS .mp3",
+                                                      "ceke.mp3",
+                                                      "DRINKS .mp3",
+                                                      "TOYS .mp3",
+                                                      "HAMBURGER .mp3",
+                                                      "DRESSES.mp3",
+                                                      "FISH .mp3",
+                                                      "MAKE UP .mp3"};
     return validDepartment(department) ? names[size_t(department)] : "";
 }
 
 void ClearShoppingList() {
     for (int k = kFirstRow; k <= kLastRow; ++k)
-        for (int j = kFirstColumn; j <= kLastColumn; ++j) Items_To_Get[k][j] = 0;
+        for (int j = kFirstColumn; j <= kLastColumn; ++j)
+            Items_To_Get[k][j] = 0;
 }
 
 std::vector<int> UnlockedDepartments() {
@@ -126,7 +149,8 @@ std::vector<ListedItem> DrawShoppingList(const std::vector<int>& unlockedIn) {
 
     int count = itemCountFor(unlocked.size());
     int capacity = 0;
-    for (int d : unlocked) capacity += DepartmentCap(d);
+    for (int d : unlocked)
+        capacity += DepartmentCap(d);
     if (count > capacity) {
         // Fewer than four departments (a damaged save): the caps could never be filled.
         cw::logf("ShoppingList: only %d items can be drawn from %zu departments (wanted %d)", capacity,
@@ -149,7 +173,8 @@ std::vector<ListedItem> DrawShoppingList(const std::vector<int>& unlockedIn) {
             } while (Items_To_Get[3][item.column] != 0);
             Commodity_Item[item.column] = item.variant;
         } else {
-            do item.column = drawColumn(d);
+            do
+                item.column = drawColumn(d);
             while (Items_To_Get[d][item.column] != 0);
         }
         Items_To_Get[d][item.column] = item.column;
@@ -159,14 +184,16 @@ std::vector<ListedItem> DrawShoppingList(const std::vector<int>& unlockedIn) {
     }
 
     for (int k = kFirstRow; k <= kLastRow; ++k)
-        for (int j = kFirstColumn; j <= kLastColumn; ++j) Items_To_Get_backup[k][j] = Items_To_Get[k][j];
+        for (int j = kFirstColumn; j <= kLastColumn; ++j)
+            Items_To_Get_backup[k][j] = Items_To_Get[k][j];
     Total_Scroll_Item = count;
     return items;
 }
 
 std::vector<ListedItem> AssignScrollEntries() {
     for (int k = kFirstRow; k <= kLastRow; ++k)
-        for (int j = kFirstColumn; j <= kLastColumn; ++j) Items_To_Get_LevelScrollBox[k][j] = -1;
+        for (int j = kFirstColumn; j <= kLastColumn; ++j)
+            Items_To_Get_LevelScrollBox[k][j] = -1;
     std::vector<ListedItem> entries;
     for (int k = kFirstRow; k <= kLastRow; ++k)
         for (int j = kFirstColumn; j <= kLastColumn; ++j) {
@@ -180,36 +207,58 @@ std::vector<ListedItem> AssignScrollEntries() {
 
 std::string PopupPictureName(const ListedItem& item) {
     switch (item.department) {
-    case 3: return format("Level_3_thumb_%d_%d.png", item.column, item.variant);
-    case 7: return "Level_7_thumb_1.png";
-    case 9: return "Fish_Packet_bag.png";
-    default: return format("Level_%d_thumb_%d.png", item.department, item.column);
+    case 3:
+        return format("Level_3_thumb_%d_%d.png", item.column, item.variant);
+    case 7:
+        return "Level_7_thumb_1.png";
+    case 9:
+        return "Fish_Packet_bag.png";
+    default:
+        return format("Level_%d_thumb_%d.png", item.department, item.column);
     }
 }
 
 std::string ScrollThumbnailName(int department, int column) {
     switch (department) {
-    case 3: return format("Level_%d_thumb_%d_%d.png", 3, column, column >= 1 && column <= 6 ? Commodity_Item[column] : 0);
-    case 7: return "Level_7_thumb_1.png";
-    case 8: return format("Level_8_thumb_%d.png", column);
-    case 9: return "Fish_Packet_bag.png";
-    default: return format("Level_%d_thumb_%d.png", department, column);
+    case 3:
+        return format("Level_%d_thumb_%d_%d.png", 3, column,
+                      column >= 1 && column <= 6 ? Commodity_Item[column] : 0);
+    case 7:
+        return "Level_7_thumb_1.png";
+    case 8:
+        return format("Level_8_thumb_%d.png", column);
+    case 9:
+        return "Fish_Packet_bag.png";
+    default:
+        return format("Level_%d_thumb_%d.png", department, column);
     }
 }
 
 std::string PacketPictureName(int department, int column) {
     switch (department) {
-    case 1: return format("Ph1_Packet_Small_%d.png", column);
-    case 2: return "Ph2_Packet_Small_1.png";
-    case 3: return format("Level_3_thumb_%d_%d.png", column, column >= 1 && column <= 6 ? Commodity_Item[column] : 0);
-    case 4: return format("Ph3_Panel3_tem%d.png", Global_Wraper);
-    case 5: return format("Level_5_thumb_%d.png", column);
-    case 6: return format("Level_6_thumb_%d.png", column);
-    case 7: return "Burger_Packet_1.png";
-    case 8: return format("Level_8_thumb_%d.png", column);
-    case 9: return "Fish_Packet_bag.png";
-    case 10: return format("Level_10_thumb_%d.png", column);
-    default: return "";
+    case 1:
+        return format("Ph1_Packet_Small_%d.png", column);
+    case 2:
+        return "Ph2_Packet_Small_1.png";
+    case 3:
+        return format("Level_3_thumb_%d_%d.png", column,
+                      column >= 1 && column <= 6 ? Commodity_Item[column] : 0);
+    case 4:
+        return format("Ph3_Panel3_tem%d.png", Global_Wraper);
+    case 5:
+        return format("Level_5_thumb_%d.png", column);
+    case 6:
+        return format("Level_6_thumb_%d.png", column);
+    case 7:
+        return "Burger_Packet_1.png";
+    case 8:
+        return format("Level_8_thumb_%d.png", column);
+    case 9:
+        return "Fish_Packet_bag.png";
+    case 10:
+        return format("Level_10_thumb_%d.png", column);
+    default:
+        return "";
     }
 }
 

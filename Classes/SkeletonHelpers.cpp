@@ -117,7 +117,9 @@ void ReleaseSkeletonCache() {
     cache().entries.shrink_to_fit();
 }
 
-int SkeletonCacheFileReads() { return cache().fileReads; }
+int SkeletonCacheFileReads() {
+    return cache().fileReads;
+}
 
 float GetAnimationDuration(cw::SkeletonNode* skeleton, const std::string& animation) {
     if (!skeleton) return 0;
@@ -134,12 +136,17 @@ void setSlotAlpha(cw::SkeletonNode* skeleton, const std::string& slot, float alp
 }
 } // namespace
 
-void HideSlot(cw::SkeletonNode* skeleton, const std::string& slot) { setSlotAlpha(skeleton, slot, 0); }
-void ShowSlot(cw::SkeletonNode* skeleton, const std::string& slot) { setSlotAlpha(skeleton, slot, 1); }
+void HideSlot(cw::SkeletonNode* skeleton, const std::string& slot) {
+    setSlotAlpha(skeleton, slot, 0);
+}
+void ShowSlot(cw::SkeletonNode* skeleton, const std::string& slot) {
+    setSlotAlpha(skeleton, slot, 1);
+}
 
 void HideAllSlot(cw::SkeletonNode* skeleton) {
     if (!skeleton) return;
-    for (const std::string& slot : skeleton->slotNames()) setSlotAlpha(skeleton, slot, 0);
+    for (const std::string& slot : skeleton->slotNames())
+        setSlotAlpha(skeleton, slot, 0);
 }
 
 cw::RefPtr<SkeletonSprite> SkeletonSprite::create(const std::string& picture, cw::SkeletonNode* skeleton) {

@@ -45,7 +45,7 @@ void HideAllSlot(cw::SkeletonNode* skeleton);
 // + offsets, rotation = offset - bone local rotation, position = bone world position + offsets (in the
 // skeleton node's space). Each part can be switched off.
 class SkeletonSprite : public cw::Sprite {
-public:
+  public:
     // Null when the picture cannot be loaded. The sprite becomes a child of `skeleton`.
     static cw::RefPtr<SkeletonSprite> create(const std::string& picture, cw::SkeletonNode* skeleton);
     const char* typeName() const override { return "SkeletonSprite"; }
@@ -56,14 +56,17 @@ public:
     void CanUpdateRotation(bool on) { updateRotation_ = on; }
     void CanUpdatePosition(bool on) { updatePosition_ = on; }
     void setOffsetRotation(float degrees) { offsetRotation_ = degrees; }
-    void setOffsetScale(float sx, float sy) { offsetScaleX_ = sx; offsetScaleY_ = sy; }
+    void setOffsetScale(float sx, float sy) {
+        offsetScaleX_ = sx;
+        offsetScaleY_ = sy;
+    }
     const std::string& boneName() const { return boneName_; }
     bool hasBone() const { return boneAttached_; }
 
     void update(float dt) override;
 
-private:
-    cw::SkeletonNode* skeleton_ = nullptr;  // the parent; the sprite lives inside it
+  private:
+    cw::SkeletonNode* skeleton_ = nullptr; // the parent; the sprite lives inside it
     std::string boneName_;
     bool boneAttached_ = false;
     float offsetX_ = 0, offsetY_ = 0, offsetRotation_ = 0, offsetScaleX_ = 0, offsetScaleY_ = 0;

@@ -12,7 +12,9 @@ cw::RefPtr<cw::Scene> SplashScreen::scene() {
     return scene;
 }
 
-cw::RefPtr<SplashScreen> SplashScreen::create() { return cw::createNode<SplashScreen>(); }
+cw::RefPtr<SplashScreen> SplashScreen::create() {
+    return cw::createNode<SplashScreen>();
+}
 
 bool SplashScreen::init() {
     if (!cw::Layer::init()) return false;

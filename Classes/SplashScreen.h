@@ -4,13 +4,13 @@
 #include "cw/scene/Layer.h"
 
 class SplashScreen : public cw::Layer {
-public:
+  public:
     static cw::RefPtr<cw::Scene> scene();
     static cw::RefPtr<SplashScreen> create();
     bool init() override;
     // Back key on, then the main screen at once.
     void RunMyScene();
 
-private:
+  private:
     cw::Node* Splash_Sprite = nullptr;
 };

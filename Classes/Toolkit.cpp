@@ -4,7 +4,9 @@
 #include "cw/actions/IntervalActions.h"
 #include "cw/director/Director.h"
 
-void TapSound() { PlayEffect("Other button.mp3"); }
+void TapSound() {
+    PlayEffect("Other button.mp3");
+}
 
 int PlayEffect(const std::string& file, bool loop) {
     if (!cw::Director::exists()) return 0;
@@ -46,10 +48,9 @@ void TransitionRoundFade::onTransitionStart() {
     addChild(wipe_, 2);
 
     const float half = duration_ / 2;
-    wipe_->runAction(cw::Sequence::create(cw::ScaleTo::create(half, 1.0f),
-                                          cw::CallFunc::create([this] { hideOutShowIn(); }),
-                                          cw::ScaleTo::create(half, 17.0f),
-                                          cw::CallFunc::create([this] { finish(); })));
+    wipe_->runAction(cw::Sequence::create(
+        cw::ScaleTo::create(half, 1.0f), cw::CallFunc::create([this] { hideOutShowIn(); }),
+        cw::ScaleTo::create(half, 17.0f), cw::CallFunc::create([this] { finish(); })));
 }
 
 void TransitionRoundFade::onExit() {

@@ -25,16 +25,16 @@ bool isObjectIntersect_WithAnchor(cw::Vec2 point, cw::Node* node, cw::Node* spac
 // Iris wipe: a full-screen picture ("RoundFade_Wipe.png") centred at scale 17 shrinks to 1 in half the
 // duration, the scenes swap, and it grows back to 17 in the other half. Hand it to replaceScene.
 class TransitionRoundFade : public cw::TransitionScene {
-public:
+  public:
     static cw::RefPtr<TransitionRoundFade> create(float duration, cw::RefPtr<cw::Scene> in);
     const char* typeName() const override { return "TransitionRoundFade"; }
     void onExit() override;
     // The wipe picture while the transition runs (null before it starts and after it ends).
     cw::Sprite* wipe() const { return wipe_.get(); }
 
-protected:
+  protected:
     void onTransitionStart() override;
 
-private:
+  private:
     cw::RefPtr<cw::Sprite> wipe_;
 };

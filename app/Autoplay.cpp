@@ -9,7 +9,11 @@ AutoplayFactory& slot() {
 }
 } // namespace
 
-void registerAutoplay(AutoplayFactory factory) { slot() = factory; }
-AutoplayFactory registeredAutoplay() { return slot(); }
+void registerAutoplay(AutoplayFactory factory) {
+    slot() = factory;
+}
+AutoplayFactory registeredAutoplay() {
+    return slot();
+}
 
 } // namespace cwapp

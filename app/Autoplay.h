@@ -13,7 +13,7 @@ class Director;
 namespace cwapp {
 
 class AutoplayDriver {
-public:
+  public:
     virtual ~AutoplayDriver() = default;
     // Called once per frame before the frame is stepped (inject touches, watch the scenes).
     virtual void frame(cw::Director& director) = 0;

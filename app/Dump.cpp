@@ -19,9 +19,13 @@ using nlohmann::json;
 namespace {
 
 // Rounds to 1/1000 of a unit so that dumps are stable across float noise.
-double r3(double v) { return std::round(v * 1000.0) / 1000.0; }
+double r3(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
 
-json colorOf(cw::Color3B c) { return json::array({c.r, c.g, c.b}); }
+json colorOf(cw::Color3B c) {
+    return json::array({c.r, c.g, c.b});
+}
 
 json storeValue(const cw::StoreValue& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b;
@@ -74,7 +78,8 @@ json dumpNode(const cw::Node* node) {
     if (auto* m = dynamic_cast<const cw::Menu*>(node)) j["enabled"] = m->isEnabled();
     if (auto* i = dynamic_cast<const cw::MenuItem*>(node)) j["enabled"] = i->isEnabled();
     json children = json::array();
-    for (const auto& child : node->getChildren()) children.push_back(dumpNode(child.get()));
+    for (const auto& child : node->getChildren())
+        children.push_back(dumpNode(child.get()));
     j["children"] = std::move(children);
     return j;
 }
@@ -84,7 +89,8 @@ json dumpState(cw::Director& d, const GameHooks& hooks) {
     j["time"] = r3(d.time());
     j["frame"] = d.frame();
     json scenes = json::array();
-    for (const auto& s : d.sceneStack()) scenes.push_back(sceneClass(s.get()));
+    for (const auto& s : d.sceneStack())
+        scenes.push_back(sceneClass(s.get()));
     j["scenes"] = scenes;
     cw::Scene* running = d.getRunningScene();
     j["running"] = running ? json(sceneClass(running)) : json(nullptr);
@@ -101,14 +107,19 @@ json dumpState(cw::Director& d, const GameHooks& hooks) {
     }
     j["sounds"] = sounds;
     const cw::MusicState& m = d.audio().music();
-    j["music"] = {{"file", m.file}, {"loop", m.loop}, {"playing", m.playing}, {"paused", m.paused},
+    j["music"] = {{"file", m.file},
+                  {"loop", m.loop},
+                  {"playing", m.playing},
+                  {"paused", m.paused},
                   {"volume", r3(m.volume)}};
     j["effects_volume"] = r3(d.audio().effectsVolume());
     json calls = json::array();
-    for (const auto& c : d.host().calls()) calls.push_back({{"time", r3(c.time)}, {"call", c.call}, {"arg", c.arg}});
+    for (const auto& c : d.host().calls())
+        calls.push_back({{"time", r3(c.time)}, {"call", c.call}, {"arg", c.arg}});
     j["host_calls"] = calls;
     json saved = json::object();
-    for (const auto& [key, value] : d.store().all()) saved[key] = storeValue(value);
+    for (const auto& [key, value] : d.store().all())
+        saved[key] = storeValue(value);
     j["saved"] = saved;
     j["log"] = cw::recentLog(200);
     j["globals"] = hooks.dumpGlobals ? hooks.dumpGlobals() : json::object();

@@ -11,22 +11,22 @@ namespace cwapp {
 struct Options {
     bool help = false;
     bool version = false;
-    std::string resources;  // resource folder
-    std::string saveDir;    // save folder (created)
-    std::string language;   // two-letter code
+    std::string resources; // resource folder
+    std::string saveDir;   // save folder (created)
+    std::string language;  // two-letter code
     int windowWidth = 1024, windowHeight = 768;
     bool fullscreen = false;
     std::optional<uint64_t> seed;
     bool headless = false;
-    std::string script;              // script file, empty for none
-    std::optional<double> seconds;   // run length limit in game seconds
-    bool autoplay = false;           // reserved for the automatic player
-    std::optional<int> days;         // reserved for the automatic player
+    std::string script;            // script file, empty for none
+    std::optional<double> seconds; // run length limit in game seconds
+    bool autoplay = false;         // reserved for the automatic player
+    std::optional<int> days;       // reserved for the automatic player
 };
 
 struct ParseResult {
     Options options;
-    std::string error;  // empty on success
+    std::string error; // empty on success
 };
 
 // Environment seen by the defaults (passed in so tests need not touch the process environment).

@@ -66,10 +66,18 @@ void ScriptPlayer::runDue(double now) {
             upY_ = e.y;
             // The finger lifts in the next frame; a later event of this frame comes after the lift.
             return;
-        case K::Down: d.touchBegan({e.x, e.y}); break;
-        case K::Move: d.touchMoved({e.x, e.y}); break;
-        case K::Up: d.touchEnded({e.x, e.y}); break;
-        case K::Back: d.keyBack(); break;
+        case K::Down:
+            d.touchBegan({e.x, e.y});
+            break;
+        case K::Move:
+            d.touchMoved({e.x, e.y});
+            break;
+        case K::Up:
+            d.touchEnded({e.x, e.y});
+            break;
+        case K::Back:
+            d.keyBack();
+            break;
         case K::Background:
             if (hooks_.didEnterBackground) hooks_.didEnterBackground();
             break;
@@ -85,7 +93,9 @@ void ScriptPlayer::runDue(double now) {
         case K::Dump:
             if (!writeDump(d, hooks_, e.file)) failed_ = true;
             break;
-        case K::Quit: quit_ = true; break;
+        case K::Quit:
+            quit_ = true;
+            break;
         }
     }
 }
@@ -187,7 +197,9 @@ int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const 
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
-            case SDL_QUIT: running = false; break;
+            case SDL_QUIT:
+                running = false;
+                break;
             case SDL_KEYDOWN:
                 if (ev.key.repeat) break;
                 if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_BACKSPACE ||
@@ -208,12 +220,13 @@ int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const 
                 d->touchMoved(d->windowToDesign({float(ev.motion.x), float(ev.motion.y)}));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown)
+                    break;
                 mouseDown = false;
                 d->touchEnded(d->windowToDesign({float(ev.button.x), float(ev.button.y)}));
                 break;
             case SDL_FINGERDOWN:
-                if (fingerDown) break;  // one finger is the finger; others are ignored
+                if (fingerDown) break; // one finger is the finger; others are ignored
                 fingerDown = true;
                 finger = ev.tfinger.fingerId;
                 d->touchBegan({ev.tfinger.x * 1024.0f, (1.0f - ev.tfinger.y) * 768.0f});
@@ -234,13 +247,19 @@ int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const 
                     d->setFrameSize({float(ev.window.data1), float(ev.window.data2)});
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST: goBackground(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    goBackground(true);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED: goBackground(false); break;
-                default: break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    goBackground(false);
+                    break;
+                default:
+                    break;
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         player.runDue(d->time());
@@ -254,8 +273,10 @@ int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const 
         double dt = std::clamp(double(now - last) / freq, 0.0, 0.1);
         last = now;
         d->mainLoopStep(float(dt));
-        if (d->isAnimating()) d->drawFrame();
-        else SDL_Delay(16);
+        if (d->isAnimating())
+            d->drawFrame();
+        else
+            SDL_Delay(16);
     }
     int code = player.exitCode();
     autoplay.reset();

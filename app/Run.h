@@ -16,8 +16,9 @@ int runWindowed(const Options& options, const std::vector<ScriptEvent>& script, 
 
 // Plays the due events of a script frame by frame.
 class ScriptPlayer {
-public:
-    ScriptPlayer(const std::vector<ScriptEvent>& events, const GameHooks& hooks) : events_(events), hooks_(hooks) {}
+  public:
+    ScriptPlayer(const std::vector<ScriptEvent>& events, const GameHooks& hooks)
+        : events_(events), hooks_(hooks) {}
     // Runs every event whose time is at or before `now` (and the lift of a tap started last frame).
     void runDue(double now);
     bool quitRequested() const { return quit_; }
@@ -26,7 +27,7 @@ public:
     // Exit code wanted by the events run so far (a failed screenshot or dump makes it 1).
     int exitCode() const { return failed_ ? 1 : 0; }
 
-private:
+  private:
     const std::vector<ScriptEvent>& events_;
     const GameHooks& hooks_;
     size_t next_ = 0;

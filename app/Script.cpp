@@ -32,7 +32,8 @@ std::string parseLine(const std::string& text, ScriptEvent& ev) {
     if (!toNumber(timeWord, ev.time) || ev.time < 0) return "\"" + timeWord + "\" is not a time in seconds";
     if (kind.empty()) return "missing event after the time";
     std::vector<std::string> args;
-    for (std::string w; in >> w;) args.push_back(w);
+    for (std::string w; in >> w;)
+        args.push_back(w);
 
     using K = ScriptEvent::Kind;
     auto noArgs = [&](K k) -> std::string {
@@ -55,7 +56,8 @@ std::string parseLine(const std::string& text, ScriptEvent& ev) {
     if (kind == "host") {
         ev.kind = K::Host;
         if (args.empty() || args.size() > 2) return "\"host\" wants NAME [ARG]";
-        if (std::find(std::begin(kHostCallbacks), std::end(kHostCallbacks), args[0]) == std::end(kHostCallbacks))
+        if (std::find(std::begin(kHostCallbacks), std::end(kHostCallbacks), args[0]) ==
+            std::end(kHostCallbacks))
             return "unknown host callback \"" + args[0] +
                    "\" (ScaleMyView, isAdColonyAdAvailable, AdColonyVideoShown, saveShareCallback)";
         ev.name = args[0];

@@ -16,14 +16,14 @@ struct ScriptEvent {
     double time = 0;
     Kind kind = Kind::Quit;
     float x = 0, y = 0;
-    std::string name, arg;  // host callback
-    std::string file;       // screenshot, dump
+    std::string name, arg; // host callback
+    std::string file;      // screenshot, dump
     int line = 0;
 };
 
 struct ScriptParse {
-    std::vector<ScriptEvent> events;  // in time order (file order for equal times)
-    std::string error;                // "line N: ..." on failure
+    std::vector<ScriptEvent> events; // in time order (file order for equal times)
+    std::string error;               // "line N: ..." on failure
 };
 
 ScriptParse parseScript(const std::string& text);

@@ -55,15 +55,19 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(o.resources, ec))
         std::cerr << "cartwhistle: warning: resource folder \"" << o.resources << "\" not found\n";
 
-    if (o.seed) cw::seedRandom(*o.seed);
-    else cw::seedRandomFromSystem();
+    if (o.seed)
+        cw::seedRandom(*o.seed);
+    else
+        cw::seedRandomFromSystem();
 
     cwapp::GameHooks hooks;
     hooks.libraryLoad = [] { return Game_LibraryLoad(); };
     hooks.rendererInit = [](int w, int h) { Game_RendererInit(w, h); };
     hooks.didEnterBackground = [] { Game_DidEnterBackground(); };
     hooks.willEnterForeground = [] { Game_WillEnterForeground(); };
-    hooks.hostCallback = [](const std::string& name, const std::string& arg) { Game_HostCallback(name, arg); };
+    hooks.hostCallback = [](const std::string& name, const std::string& arg) {
+        Game_HostCallback(name, arg);
+    };
     hooks.dumpGlobals = [] { return Game_DumpGlobals(); };
     hooks.shutdown = [] { Game_Shutdown(); };
 

@@ -28,7 +28,8 @@ std::string benchSkeletonJson() {
         std::string n = std::to_string(i), sep = i ? "," : "";
         slots += sep + R"({"name":"s)" + n + R"(","bone":"b)" + n + R"(","attachment":"r"})";
         skin += sep + R"("s)" + n + R"(":{"r":{"width":16,"height":16}})";
-        timelines += sep + R"("b)" + n + R"(":{"rotate":[{"time":0,"angle":0,"curve":[0.25,0,0.75,1]},)"
+        timelines += sep + R"("b)" + n +
+                     R"(":{"rotate":[{"time":0,"angle":0,"curve":[0.25,0,0.75,1]},)"
                      R"({"time":0.5,"angle":30},{"time":1,"angle":0}],)"
                      R"("translate":[{"time":0,"x":0,"y":0},{"time":1,"x":5,"y":-3}],)"
                      R"("scale":[{"time":0,"x":1,"y":1,"curve":"stepped"},{"time":0.5,"x":1.2,"y":0.9}]})";
@@ -45,7 +46,7 @@ struct Crowd {
             skeletons.push_back(std::make_unique<cw::Skeleton>(data));
             states.push_back(std::make_unique<cw::AnimationState>());
             states.back()->setAnimation(0, data->findAnimation("idle"), true);
-            states.back()->update(0.01f * float(i));  // spread the phases
+            states.back()->update(0.01f * float(i)); // spread the phases
         }
     }
     void frame() {
@@ -66,7 +67,8 @@ struct Crowd {
 
 void report(benchmark::State& state) {
     using benchmark::Counter;
-    state.counters["per_skeleton"] = Counter(kSkeletons, Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["per_skeleton"] =
+        Counter(kSkeletons, Counter::kIsIterationInvariantRate | Counter::kInvert);
     state.counters["per_bone"] =
         Counter(kSkeletons * kBones, Counter::kIsIterationInvariantRate | Counter::kInvert);
 }

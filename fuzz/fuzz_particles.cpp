@@ -11,12 +11,14 @@
 namespace {
 
 class CountingRenderer : public cw::NullRenderer {
-public:
+  public:
     bool isNull() const override { return false; }
-    void drawTriangles(cw::Texture*, const cw::Vertex* v, int n, const int* idx, int m, cw::BlendMode) override {
+    void drawTriangles(cw::Texture*, const cw::Vertex* v, int n, const int* idx, int m,
+                       cw::BlendMode) override {
         for (int i = 0; i < m; ++i)
             if (idx[i] < 0 || idx[i] >= n) __builtin_trap();
-        for (int i = 0; i < n; ++i) sum += v[i].color.a;
+        for (int i = 0; i < n; ++i)
+            sum += v[i].color.a;
     }
     unsigned sum = 0;
 };
@@ -34,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)ready;
     cw::seedRandom(size);
-    auto ps = cw::ParticleSystem::createFromText(std::string(reinterpret_cast<const char*>(data), size), "fuzz.plist");
+    auto ps = cw::ParticleSystem::createFromText(std::string(reinterpret_cast<const char*>(data), size),
+                                                 "fuzz.plist");
     if (!ps) __builtin_trap();
     CountingRenderer r;
     cw::DrawContext ctx;

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (!data) return 0;
 
     cw::Skeleton skeleton(data);
-    for (const auto& skin : data->skins()) skeleton.setSkin(&skin);
+    for (const auto& skin : data->skins())
+        skeleton.setSkin(&skin);
     cw::AnimationState state;
     int track = 0;
     for (const auto& animation : data->animations()) {
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         state.apply(skeleton);
         skeleton.updateWorldTransform();
         skeleton.bounds(bounds, scratch);
-        for (const auto& slot : skeleton.slots()) skeleton.computeWorldVertices(slot, scratch);
+        for (const auto& slot : skeleton.slots())
+            skeleton.computeWorldVertices(slot, scratch);
     }
     return 0;
 }

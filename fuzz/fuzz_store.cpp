@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         auto store = cw::KeyValueStore::open(path);
-        for (const auto& [key, value] : store->all()) (void)store->getString(key);
+        for (const auto& [key, value] : store->all())
+            (void)store->getString(key);
         store->setInt("Day_Count", 4);
         store->flush();
     }

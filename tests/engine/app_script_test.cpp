@@ -29,7 +29,7 @@ TEST(AppOptions, DefaultsComeFromTheEnvironment) {
     env = {"", "/home/kid", "fr_FR.UTF-8", "ja_JP", "de_DE"};
     r = cwapp::parseOptions({}, env);
     EXPECT_EQ(r.options.saveDir, "/home/kid/.local/share/cartwhistle");
-    EXPECT_EQ(r.options.language, "fr");  // LC_ALL wins
+    EXPECT_EQ(r.options.language, "fr"); // LC_ALL wins
     for (const char* locale : {"C", "POSIX", "C.UTF-8", ""}) {
         env = {"", "/h", "", "", locale};
         EXPECT_EQ(cwapp::parseOptions({}, env).options.language, "en") << locale;
@@ -37,10 +37,11 @@ TEST(AppOptions, DefaultsComeFromTheEnvironment) {
 }
 
 TEST(AppOptions, ParsesEveryOption) {
-    cwapp::ParseResult r = cwapp::parseOptions(
-        {"--resources", "/r", "--save-dir", "/s", "--language", "hi", "--window", "800x600", "--fullscreen", "--seed",
-         "42", "--headless", "--script", "a b.txt", "--seconds", "2.5", "--autoplay", "--days", "3"},
-        {});
+    cwapp::ParseResult r =
+        cwapp::parseOptions({"--resources", "/r", "--save-dir", "/s", "--language", "hi", "--window",
+                             "800x600", "--fullscreen", "--seed", "42", "--headless", "--script", "a b.txt",
+                             "--seconds", "2.5", "--autoplay", "--days", "3"},
+                            {});
     ASSERT_EQ(r.error, "");
     const cwapp::Options& o = r.options;
     EXPECT_EQ(o.resources, "/r");
@@ -57,11 +58,13 @@ TEST(AppOptions, ParsesEveryOption) {
 
 TEST(AppOptions, RefusesBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--window", "800"}, {"--window", "0x0"},  {"--window", "800x600x2"}, {"--seed", "-1"},
-        {"--seed"},          {"--seconds", "abc"}, {"--seconds", "-1"},       {"--days", "0"},
-        {"--language", "german"}, {"--bogus"},
+        {"--window", "800"}, {"--window", "0x0"}, {"--window", "800x600x2"},
+        {"--seed", "-1"},    {"--seed"},          {"--seconds", "abc"},
+        {"--seconds", "-1"}, {"--days", "0"},     {"--language", "german"},
+        {"--bogus"},
     };
-    for (const auto& args : bad) EXPECT_NE(cwapp::parseOptions(args, {}).error, "") << args[0];
+    for (const auto& args : bad)
+        EXPECT_NE(cwapp::parseOptions(args, {}).error, "") << args[0];
 }
 
 TEST(AppScript, ParsesEventsInTimeOrder) {
@@ -78,7 +81,7 @@ TEST(AppScript, ParsesEventsInTimeOrder) {
     EXPECT_EQ(p.events[0].kind, K::Tap);
     EXPECT_EQ(p.events[0].x, 100);
     EXPECT_EQ(p.events[0].y, 200);
-    EXPECT_EQ(p.events[1].kind, K::Back);  // same time: file order
+    EXPECT_EQ(p.events[1].kind, K::Back); // same time: file order
     EXPECT_EQ(p.events[2].kind, K::Host);
     EXPECT_EQ(p.events[2].name, "ScaleMyView");
     EXPECT_EQ(p.events[2].arg, "10");
@@ -117,7 +120,7 @@ TEST(AppScript, MalformedLinesAreNamed) {
 // A stand-in game: one layer with a sprite, a label and a button that plays a sound, calls the host
 // and saves a value.
 class AppRunTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         cw::setLogQuiet(true);
         char tmpl[] = "/tmp/cw_app_XXXXXX";
@@ -155,7 +158,9 @@ protected:
             layer->addChild(label);
             cw::Director::instance()->runWithScene(scene);
         };
-        hooks_.hostCallback = [this](const std::string& n, const std::string& a) { callbacks_.push_back(n + ":" + a); };
+        hooks_.hostCallback = [this](const std::string& n, const std::string& a) {
+            callbacks_.push_back(n + ":" + a);
+        };
         hooks_.dumpGlobals = [] { return json{{"whichLevel", 0}}; };
         hooks_.didEnterBackground = [this] { callbacks_.push_back("background"); };
     }
@@ -192,7 +197,9 @@ TEST_F(AppRunTest, ScriptDrivesTheGameAndDumpsItsState) {
     int code = run("0.5 tap 200 300\n"
                    "0.75 host ScaleMyView 10\n"
                    "0.8 background\n"
-                   "1 dump " + dump + "\n"
+                   "1 dump " +
+                   dump +
+                   "\n"
                    "3 quit\n");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(initSize_, cw::Size(1024, 768));
@@ -212,7 +219,7 @@ TEST_F(AppRunTest, ScriptDrivesTheGameAndDumpsItsState) {
     EXPECT_EQ((*item)["tag"], 1004);
     EXPECT_EQ((*item)["enabled"], true);
     EXPECT_EQ((*item)["world"], json::array({200, 300}));
-    EXPECT_EQ((*item)["bbox"], json::array({196, 296, 8, 8}));  // the 8 x 8 picture around its centre
+    EXPECT_EQ((*item)["bbox"], json::array({196, 296, 8, 8})); // the 8 x 8 picture around its centre
     const json* label = findNode(tree, "Label");
     ASSERT_TRUE(label);
     EXPECT_EQ((*label)["text"], "Bonjour");
@@ -225,7 +232,8 @@ TEST_F(AppRunTest, ScriptDrivesTheGameAndDumpsItsState) {
     EXPECT_EQ(j["saved"]["Day_Count"], 3);
     EXPECT_EQ(j["globals"]["whichLevel"], 0);
     bool missingLogged = false;
-    for (const auto& l : j["log"]) missingLogged |= l.get<std::string>().find("Missing Tap.mp3") != std::string::npos;
+    for (const auto& l : j["log"])
+        missingLogged |= l.get<std::string>().find("Missing Tap.mp3") != std::string::npos;
     EXPECT_TRUE(missingLogged);
     EXPECT_EQ(j["music"]["playing"], false);
     EXPECT_EQ(j["effects_volume"], 1.0);
@@ -268,7 +276,7 @@ TEST_F(AppRunTest, ScreenshotIsWhatAPlayerSees) {
     auto px = [&](int x, int y) { return static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4; };
     // The white button at design (200, 300) is at pixel (200, 768 - 300).
     EXPECT_GT(px(200, 468)[0], 240);
-    EXPECT_LT(px(20, 20)[0], 16);  // background stays black
+    EXPECT_LT(px(20, 20)[0], 16); // background stays black
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
 }

@@ -35,13 +35,13 @@ void writeWav(const std::string& path, double seconds, int rate = 22050) {
 }
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         cw::setLogQuiet(true);
         char tmpl[] = "/tmp/cw_audio_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        quarter_ = dir_ + "/PARTICLE 1.mp3";  // a WAV under an MP3 name: detected by content
+        quarter_ = dir_ + "/PARTICLE 1.mp3"; // a WAV under an MP3 name: detected by content
         writeWav(quarter_, 0.25);
         second_ = dir_ + "/Other button.wav";
         writeWav(second_, 1.0, 44100);
@@ -71,11 +71,11 @@ TEST_F(AudioTest, EffectsEndByThemselvesAtTheirLength) {
     ASSERT_TRUE(audio.played()[0].stopped);
     EXPECT_NEAR(*audio.played()[0].stopped, 1.25, 0.002);
     audio.update(50);
-    EXPECT_TRUE(audio.isEffectPlaying(b));  // looped: never ends by itself
+    EXPECT_TRUE(audio.isEffectPlaying(b)); // looped: never ends by itself
     audio.stopEffect(b);
     EXPECT_FALSE(audio.isEffectPlaying(b));
     EXPECT_EQ(*audio.played()[1].stopped, 50);
-    EXPECT_EQ(audio.playEffect(quarter_), 3);  // ids are never reused
+    EXPECT_EQ(audio.playEffect(quarter_), 3); // ids are never reused
 }
 
 TEST_F(AudioTest, PauseHoldsTheEndOfPlayingEffects) {
@@ -103,7 +103,8 @@ TEST_F(AudioTest, MissingSoundIsSilenceAndOneLogLine) {
     ASSERT_EQ(audio.played().size(), 2u);
     EXPECT_TRUE(audio.played()[0].missing);
     int lines = 0;
-    for (const auto& l : cw::allLog()) lines += l.find("Nothing Here.mp3") != std::string::npos;
+    for (const auto& l : cw::allLog())
+        lines += l.find("Nothing Here.mp3") != std::string::npos;
     EXPECT_EQ(lines, 1);
     ASSERT_EQ(audio.missing().size(), 1u);
     EXPECT_EQ(audio.missing()[0], dir_ + "/Nothing Here.mp3");
@@ -119,7 +120,7 @@ TEST_F(AudioTest, MusicStateAndVolumes) {
     audio.resumeBackgroundMusic();
     EXPECT_FALSE(audio.music().paused);
     audio.setBackgroundMusicVolume(0.0f);
-    audio.setEffectsVolume(2.0f);  // clamped
+    audio.setEffectsVolume(2.0f); // clamped
     EXPECT_EQ(audio.backgroundMusicVolume(), 0.0f);
     EXPECT_EQ(audio.effectsVolume(), 1.0f);
     audio.stopBackgroundMusic();

@@ -17,7 +17,7 @@ namespace {
 
 // Keeps what the last triangle batch drew.
 class RecordingRenderer : public cw::Renderer {
-public:
+  public:
     void beginFrame(cw::Color4B) override {}
     void endFrame() override {}
     void drawQuad(cw::Texture*, const cw::Rect&, const cw::Vec2[4], cw::Color4B, cw::BlendMode) override {}
@@ -35,7 +35,8 @@ public:
     // Centre of particle i's quad (world units).
     cw::Vec2 centre(size_t i) const {
         cw::Vec2 s;
-        for (size_t k = 0; k < 4; ++k) s += vertices[i * 4 + k].position;
+        for (size_t k = 0; k < 4; ++k)
+            s += vertices[i * 4 + k].position;
         return s * 0.25f;
     }
     int batches = 0;
@@ -62,13 +63,13 @@ std::string kv(const std::string& key, double v) {
 
 // One particle, no randomness: where it is follows the formulas exactly.
 std::string single(int type, const std::string& more) {
-    return emitter(kv("maxParticles", 1) + kv("emitterType", type) + kv("duration", -1) + kv("particleLifespan", 10) +
-                   kv("startParticleSize", 4) + kv("finishParticleSize", -1) + kv("startColorAlpha", 1) +
-                   kv("finishColorAlpha", 1) + kv("emissionRate", 1000) + more);
+    return emitter(kv("maxParticles", 1) + kv("emitterType", type) + kv("duration", -1) +
+                   kv("particleLifespan", 10) + kv("startParticleSize", 4) + kv("finishParticleSize", -1) +
+                   kv("startColorAlpha", 1) + kv("finishColorAlpha", 1) + kv("emissionRate", 1000) + more);
 }
 
 class ParticlesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         cw::setLogQuiet(true);
         char tmpl[] = "/tmp/cw_particles_XXXXXX";
@@ -87,6 +88,7 @@ protected:
         cw::testing::HarnessOptions o;
         o.seed = seed;
         o.resourceDir = dir_;
+        harness_.reset(); // one director at a time
         harness_ = std::make_unique<cw::testing::Harness>(o);
         harness_->run(cw::Scene::create());
         return *harness_;
@@ -105,7 +107,7 @@ TEST_F(ParticlesTest, BurstEmitsForItsDurationThenFinishes) {
     auto& h = harness();
     auto ps = cw::ParticleSystem::create("burst.plist");
     ASSERT_TRUE(ps->isLoaded());
-    EXPECT_EQ(ps->getPosition(), cw::Vec2(160, 240));  // the editor's source position
+    EXPECT_EQ(ps->getPosition(), cw::Vec2(160, 240)); // the editor's source position
     EXPECT_EQ(ps->getTotalParticles(), 50);
     EXPECT_FLOAT_EQ(ps->getEmissionRate(), 50.0f);
     EXPECT_FLOAT_EQ(ps->getDuration(), 0.5f);
@@ -118,14 +120,14 @@ TEST_F(ParticlesTest, BurstEmitsForItsDurationThenFinishes) {
     EXPECT_LE(early, 14);
     RecordingRenderer r;
     drawSystem(ps, r);
-    EXPECT_EQ(r.batches, 1);  // every particle in one batch
+    EXPECT_EQ(r.batches, 1); // every particle in one batch
     EXPECT_EQ(r.vertices.size(), size_t(early) * 4);
     EXPECT_EQ(r.indices.size(), size_t(early) * 6);
     ASSERT_NE(r.texture, nullptr);
     EXPECT_EQ(r.texture->width(), 8);
     EXPECT_EQ(r.blend, cw::BlendMode::Additive);
     EXPECT_EQ(r.vertices[0].color.g, 128);
-    h.stepSeconds(0.5 + 1.2 + 0.05);  // duration over and the longest life gone
+    h.stepSeconds(0.5 + 1.2 + 0.05); // duration over and the longest life gone
     EXPECT_FALSE(ps->isActive());
     EXPECT_EQ(ps->getParticleCount(), 0);
 }
@@ -138,7 +140,8 @@ TEST_F(ParticlesTest, SameSeedSameParticlesOtherSeedOthers) {
         RecordingRenderer r;
         drawSystem(ps, r);
         std::vector<float> xs;
-        for (const auto& v : r.vertices) xs.push_back(v.position.x), xs.push_back(v.position.y);
+        for (const auto& v : r.vertices)
+            xs.push_back(v.position.x), xs.push_back(v.position.y);
         return xs;
     };
     auto a = run(7), b = run(7), c = run(8);
@@ -152,19 +155,20 @@ TEST_F(ParticlesTest, GravityModeMovesByVelocityAndGravity) {
     auto& h = harness();
     auto ps = add("g.plist", {100, 100});
     ps->setPositionType(cw::ParticlePositionType::Grouped);
-    h.stepFrames(60);  // born in the first frame and moved in each of the 60
+    h.stepFrames(60); // born in the first frame and moved in each of the 60
     RecordingRenderer r;
     drawSystem(ps, r);
     ASSERT_EQ(r.vertices.size(), 4u);
     cw::Vec2 c = r.centre(0);
-    EXPECT_NEAR(c.x, 200, 0.5);  // 100 units/s along +x
+    EXPECT_NEAR(c.x, 200, 0.5); // 100 units/s along +x
     // Semi-implicit Euler steps of 1/60 s: y = -g * dt^2 * n(n+1)/2.
     EXPECT_NEAR(c.y, 100 - 20.0 / 3600.0 * 60 * 61 / 2, 0.01);
-    EXPECT_NEAR(r.vertices[1].position.x - r.vertices[0].position.x, 4, 1e-3);  // size 4, unrotated
+    EXPECT_NEAR(r.vertices[1].position.x - r.vertices[0].position.x, 4, 1e-3); // size 4, unrotated
 }
 
 TEST_F(ParticlesTest, RadiusModeCirclesTheEmitter) {
-    write("r.plist", single(1, kv("maxRadius", 50) + kv("minRadius", -1) + kv("rotatePerSecond", 90) + kv("angle", 0)));
+    write("r.plist",
+          single(1, kv("maxRadius", 50) + kv("minRadius", -1) + kv("rotatePerSecond", 90) + kv("angle", 0)));
     auto& h = harness();
     auto ps = add("r.plist", {400, 400});
     h.stepFrames(1);
@@ -186,7 +190,7 @@ TEST_F(ParticlesTest, PositionTypesDecideWhetherParticlesFollowTheEmitter) {
     write("still.plist", single(0, ""));
     struct Case {
         cw::ParticlePositionType type;
-        cw::Vec2 expected;  // where the particle born at (100, 100) is after the emitter moved to (300, 150)
+        cw::Vec2 expected; // where the particle born at (100, 100) is after the emitter moved to (300, 150)
     };
     const Case cases[] = {{cw::ParticlePositionType::Free, {100, 100}},
                           {cw::ParticlePositionType::Grouped, {300, 150}},
@@ -227,12 +231,12 @@ TEST_F(ParticlesTest, EmbeddedPictureIsInflatedWhenTheFileIsMissing) {
     ASSERT_TRUE(ps->isLoaded());
     EXPECT_FLOAT_EQ(ps->getDuration(), -1);
     h.stepSeconds(3);
-    EXPECT_TRUE(ps->isActive());  // endless
+    EXPECT_TRUE(ps->isActive()); // endless
     RecordingRenderer r;
     drawSystem(ps, r);
     ASSERT_NE(r.texture, nullptr);
     EXPECT_EQ(r.texture->width(), 4);
-    EXPECT_EQ(r.blend, cw::BlendMode::Alpha);  // 1/771 on a straight-alpha picture
+    EXPECT_EQ(r.blend, cw::BlendMode::Alpha); // 1/771 on a straight-alpha picture
 }
 
 TEST_F(ParticlesTest, StopAndReset) {
@@ -243,7 +247,7 @@ TEST_F(ParticlesTest, StopAndReset) {
     ASSERT_GT(alive, 0);
     ps->stopSystem();
     h.stepFrames(1);
-    EXPECT_LE(ps->getParticleCount(), alive);  // no new ones
+    EXPECT_LE(ps->getParticleCount(), alive); // no new ones
     h.stepSeconds(2.1);
     EXPECT_EQ(ps->getParticleCount(), 0);
     EXPECT_FALSE(ps->isActive());
@@ -291,7 +295,7 @@ std::string gzipBomb() {
 TEST_F(ParticlesTest, BadFilesGiveAnEmptySystemAndALogLine) {
     struct Case {
         const char* name;
-        std::string text;  // empty: the file is not written at all
+        std::string text; // empty: the file is not written at all
         const char* logPart;
     };
     const Case cases[] = {
@@ -315,7 +319,8 @@ TEST_F(ParticlesTest, BadFilesGiveAnEmptySystemAndALogLine) {
         drawSystem(ps, r);
         EXPECT_EQ(r.batches, 0) << c.name;
         bool logged = false;
-        for (const auto& l : cw::allLog()) logged |= l.find(c.logPart) != std::string::npos && l.find(c.name) != std::string::npos;
+        for (const auto& l : cw::allLog())
+            logged |= l.find(c.logPart) != std::string::npos && l.find(c.name) != std::string::npos;
         EXPECT_TRUE(logged) << c.name;
     }
 }
@@ -331,17 +336,22 @@ TEST_F(ParticlesTest, HostileValuesAreClampedOrDropped) {
     };
     const Case cases[] = {
         {"huge.plist", emitter(base + kv("maxParticles", 1e9)), true, false},
-        {"nan.plist", emitter(base + "<key>maxParticles</key><real>nan</real>" + kv("speed", 1)), true, false},
-        {"bad_base64.plist", emitter(base + kv("maxParticles", 3) + "<key>textureImageData</key><string>@@@@</string>"),
-         true, false},
-        {"bomb.plist", emitter(base + kv("maxParticles", 3) + "<key>textureImageData</key><string>" + gzipBomb() +
-                               "</string>"),
+        {"nan.plist", emitter(base + "<key>maxParticles</key><real>nan</real>" + kv("speed", 1)), true,
+         false},
+        {"bad_base64.plist",
+         emitter(base + kv("maxParticles", 3) + "<key>textureImageData</key><string>@@@@</string>"), true,
+         false},
+        {"bomb.plist",
+         emitter(base + kv("maxParticles", 3) + "<key>textureImageData</key><string>" + gzipBomb() +
+                 "</string>"),
          true, false},
         {"not_image.plist",
-         emitter(base + kv("maxParticles", 3) + "<key>textureImageData</key><string>aGVsbG8gd29ybGQ=</string>"), true,
-         false},
-        {"weird_blend.plist", emitter(base + kv("maxParticles", 3) + kv("blendFuncSource", 12345) +
-                                      kv("blendFuncDestination", 771)),
+         emitter(base + kv("maxParticles", 3) +
+                 "<key>textureImageData</key><string>aGVsbG8gd29ybGQ=</string>"),
+         true, false},
+        {"weird_blend.plist",
+         emitter(base + kv("maxParticles", 3) + kv("blendFuncSource", 12345) +
+                 kv("blendFuncDestination", 771)),
          true, false},
     };
     auto& h = harness();
@@ -367,10 +377,10 @@ TEST(ParticleBlend, GlFactorPairsMapToBlendModes) {
         cw::BlendMode mode;
         bool known;
     };
-    const Case cases[] = {{770, 771, cw::BlendMode::Alpha, true},    {1, 771, cw::BlendMode::Alpha, true},
-                          {770, 1, cw::BlendMode::Additive, true},   {1, 1, cw::BlendMode::Additive, true},
-                          {774, 0, cw::BlendMode::Multiply, true},   {0, 768, cw::BlendMode::Multiply, true},
-                          {1, 0, cw::BlendMode::None, true},         {776, 3, cw::BlendMode::Alpha, false}};
+    const Case cases[] = {{770, 771, cw::BlendMode::Alpha, true},  {1, 771, cw::BlendMode::Alpha, true},
+                          {770, 1, cw::BlendMode::Additive, true}, {1, 1, cw::BlendMode::Additive, true},
+                          {774, 0, cw::BlendMode::Multiply, true}, {0, 768, cw::BlendMode::Multiply, true},
+                          {1, 0, cw::BlendMode::None, true},       {776, 3, cw::BlendMode::Alpha, false}};
     for (const Case& c : cases) {
         bool known = false;
         EXPECT_EQ(cw::blendModeFor(c.src, c.dst, known), c.mode) << c.src << "/" << c.dst;

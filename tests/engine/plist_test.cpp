@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string wrap(const std::string& body) { return "<plist version=\"1.0\">" + body + "</plist>"; }
+std::string wrap(const std::string& body) {
+    return "<plist version=\"1.0\">" + body + "</plist>";
+}
 
 TEST(PropertyList, ReadsEveryElementType) {
     cw::PlistResult r = cw::parsePropertyListFile(CW_TEST_DATA "/plist/every_type.plist");
@@ -47,9 +49,11 @@ TEST(PropertyList, NumbersAreReadByMeaning) {
         double expected;
     };
     const Case cases[] = {
-        {"<integer>90</integer>", 90},    {"<real>90</real>", 90},       {"<string> 12.5 </string>", 12.5},
-        {"<true/>", 1},                   {"<integer></integer>", 0},    {"<real/>", 0},
-        {"<integer> +7 </integer>", 7},   {"<real>-1e3</real>", -1000},  {"<real>+2.5</real>", 2.5},
+        {"<integer>90</integer>", 90},     {"<real>90</real>", 90},
+        {"<string> 12.5 </string>", 12.5}, {"<true/>", 1},
+        {"<integer></integer>", 0},        {"<real/>", 0},
+        {"<integer> +7 </integer>", 7},    {"<real>-1e3</real>", -1000},
+        {"<real>+2.5</real>", 2.5},
     };
     for (const Case& c : cases) {
         cw::PlistResult r = cw::parsePropertyList(wrap("<dict><key>k</key>" + c.element + "</dict>"));
@@ -58,7 +62,8 @@ TEST(PropertyList, NumbersAreReadByMeaning) {
         ASSERT_TRUE(n) << c.element;
         EXPECT_DOUBLE_EQ(*n, c.expected) << c.element;
     }
-    cw::PlistResult words = cw::parsePropertyList(wrap("<array><real>NaN</real><real>-Infinity</real></array>"));
+    cw::PlistResult words =
+        cw::parsePropertyList(wrap("<array><real>NaN</real><real>-Infinity</real></array>"));
     ASSERT_TRUE(words.value) << words.error;
     EXPECT_TRUE(std::isnan((*words.value->array)[0].real));
     EXPECT_EQ((*words.value->array)[1].real, -INFINITY);
@@ -68,8 +73,8 @@ TEST(PropertyList, NumbersAreReadByMeaning) {
 }
 
 TEST(PropertyList, RepeatedKeyKeepsTheLast) {
-    cw::PlistResult r =
-        cw::parsePropertyList(wrap("<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>"));
+    cw::PlistResult r = cw::parsePropertyList(
+        wrap("<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>"));
     ASSERT_TRUE(r.value) << r.error;
     EXPECT_EQ(r.value->get("a")->integer, 2);
 }
@@ -114,14 +119,16 @@ TEST(PropertyList, RefusesBadInputWithAClearMessage) {
 }
 
 TEST(PropertyList, ErrorsNameTheLine) {
-    cw::PlistResult r = cw::parsePropertyList("<plist>\n<dict>\n<key>a</key>\n<integer>x</integer>\n</dict></plist>");
+    cw::PlistResult r =
+        cw::parsePropertyList("<plist>\n<dict>\n<key>a</key>\n<integer>x</integer>\n</dict></plist>");
     ASSERT_FALSE(r.value);
     EXPECT_NE(r.error.find("line 4"), std::string::npos) << r.error;
 }
 
 TEST(PropertyList, AbsurdNestingIsRefusedWithoutCrashing) {
     std::string deep;
-    for (int i = 0; i < 5000; ++i) deep += "<array>";
+    for (int i = 0; i < 5000; ++i)
+        deep += "<array>";
     cw::PlistResult r = cw::parsePropertyList(wrap(deep));
     ASSERT_FALSE(r.value);
     EXPECT_NE(r.error.find("nesting"), std::string::npos) << r.error;

@@ -1,6 +1,7 @@
 #include "cw/base/Log.h"
 #include "cw/cw.h"
 #include "cw/render/SdlRenderer.h"
+#include "cw/testing/Harness.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ struct Pixels {
     }
     bool near(float x, float y, int r, int g, int b, int tolerance = 12) const {
         const uint8_t* p = at(x, y);
-        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
+               std::abs(p[2] - b) <= tolerance;
     }
     int brightIn(float x0, float y0, float x1, float y1) const {
         int n = 0;
@@ -44,7 +46,7 @@ struct Pixels {
 };
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         cw::setLogQuiet(true);
         cw::testing::HarnessOptions o;
@@ -164,7 +166,7 @@ TEST_F(RenderTest, RenderTextureSavesJpegInTheSaveFolder) {
     ASSERT_TRUE(fs::exists(path));
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     ASSERT_NE(rw, nullptr);
-    EXPECT_TRUE(IMG_isJPG(rw));  // JPEG content whatever the name says
+    EXPECT_TRUE(IMG_isJPG(rw)); // JPEG content whatever the name says
     SDL_Surface* s = IMG_Load_RW(rw, 1);
     ASSERT_NE(s, nullptr);
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ResourcesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         cw::setLogQuiet(true);
         char tmpl[] = "/tmp/cw_res_XXXXXX";
@@ -32,14 +32,19 @@ TEST_F(ResourcesTest, ResolvesExactNamesInsideTheFolder) {
     EXPECT_EQ(r.resolve("Other button.mp3"), root_ + "/res/Other button.mp3");
     EXPECT_EQ(r.resolve("fonts/a.ttf"), root_ + "/res/fonts/a.ttf");
     EXPECT_EQ(r.resolve("other button.mp3"), std::nullopt);
-    EXPECT_EQ(r.resolve("fonts"), std::nullopt);  // a folder is not a resource
+    EXPECT_EQ(r.resolve("fonts"), std::nullopt); // a folder is not a resource
     EXPECT_EQ(r.readText("fonts/a.ttf"), "y");
 }
 
 TEST_F(ResourcesTest, RefusesNamesThatLeaveTheFolder) {
     cw::Resources r(root_ + "/res", root_ + "/save");
-    const std::string refused[] = {"../secret.txt", "fonts/../../secret.txt", root_ + "/secret.txt", "..",
-                                   "fonts\\..\\..\\secret.txt", std::string("a\0b", 3), ""};
+    const std::string refused[] = {"../secret.txt",
+                                   "fonts/../../secret.txt",
+                                   root_ + "/secret.txt",
+                                   "..",
+                                   "fonts\\..\\..\\secret.txt",
+                                   std::string("a\0b", 3),
+                                   ""};
     for (const std::string& name : refused) {
         cw::clearLog();
         EXPECT_FALSE(cw::Resources::isSafeName(name)) << name;

@@ -9,10 +9,12 @@
 //                 arm +0->+90 degrees linear, sleeve alpha 1->0.
 //   "jump" (0.5 s): hip y 0->50 smoothstep (newer curve syntax), hat shown from 0.25 s, body drawn in front
 //                 from 0.25 s, an event at 0.1 s.
+//   "squash" (1 s): hat shown, deform keys on the hat's tip and on the sleeve's shared vertex.
 
 #include "cw/base/Log.h"
 #include "cw/director/Director.h"
 #include "cw/render/Renderer.h"
+#include "cw/render/SdlRenderer.h"
 #include "cw/render/Texture.h"
 #include "cw/scene/Layer.h"
 #include "cw/skeleton/AnimationState.h"
@@ -68,7 +70,7 @@ void poseAt(Skeleton& sk, const char* animation, float time) {
 
 // Records what a node draws.
 class RecordingRenderer : public Renderer {
-public:
+  public:
     struct Batch {
         Texture* texture;
         std::vector<Vertex> vertices;
@@ -85,7 +87,8 @@ public:
     bool saveFrame(const std::string&, bool) override { return false; }
     size_t vertexCount() const {
         size_t n = 0;
-        for (const auto& b : batches) n += b.vertices.size();
+        for (const auto& b : batches)
+            n += b.vertices.size();
         return n;
     }
     std::vector<Batch> batches;
@@ -133,9 +136,10 @@ TEST(SkeletonAtlas, ReadsRegionsWithStrippingAndRotation) {
 }
 
 TEST(SkeletonAtlas, NewerSyntaxHeaderAndLineEndingsMatchOlderSyntax) {
-    const std::string older = "\npage.png\nsize: 64,32\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
-                              "a\n  rotate: true\n  xy: 2, 4\n  size: 10, 20\n  orig: 12, 24\n  offset: 1, 3\n"
-                              "  index: -1\n";
+    const std::string older =
+        "\npage.png\nsize: 64,32\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+        "a\n  rotate: true\n  xy: 2, 4\n  size: 10, 20\n  orig: 12, 24\n  offset: 1, 3\n"
+        "  index: -1\n";
     const std::string newer = "\xEF\xBB\xBFversion: 4\r\npage.png\r\n\tsize: 64, 32\r\npma: false\r\n"
                               "a\r\n   bounds: 2, 4, 10, 20\r\n   offsets: 1, 3, 12, 24\r\n   rotate: 90\r\n";
     std::string e1, e2;
@@ -171,7 +175,7 @@ TEST(SkeletonAtlas, SeveralPagesAndDefaultsForMissingKeys) {
     const AtlasRegion* r2 = atlas->findRegion("r2");
     ASSERT_NE(r2, nullptr);
     EXPECT_EQ(r2->page, 1);
-    EXPECT_EQ(r2->originalWidth, 8);  // no orig: the packed size
+    EXPECT_EQ(r2->originalWidth, 8); // no orig: the packed size
     EXPECT_EQ(r2->index, -1);
     EXPECT_EQ(r2->split, (std::vector<int>{1, 1, 1, 1}));
     EXPECT_FLOAT_EQ(r2->u, 0.25f);
@@ -241,7 +245,8 @@ TEST(SkeletonData, SetupPoseWorldTransforms) {
         const char* bone;
         float x, y, rotation;
     };
-    const Expect table[] = {{"hip", 0, 100, 0}, {"arm", 50, 100, 90}, {"hand", 50, 140, 90}, {"head", 0, 160, 0}};
+    const Expect table[] = {
+        {"hip", 0, 100, 0}, {"arm", 50, 100, 90}, {"hand", 50, 140, 90}, {"head", 0, 160, 0}};
     for (const auto& e : table) {
         const Bone& b = bone(sk, e.bone);
         EXPECT_NEAR(b.worldX, e.x, 1e-4) << e.bone;
@@ -259,21 +264,23 @@ TEST(SkeletonData, RegionQuadMeshVerticesAndUVs) {
     sk.computeWorldVertices(sk.slots()[0], v);
     const std::vector<float> body = {-15, 62, -15, 132, 15, 132, 15, 62};
     ASSERT_EQ(v.size(), body.size());
-    for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], body[i], 1e-4) << i;
+    for (size_t i = 0; i < v.size(); ++i)
+        EXPECT_NEAR(v[i], body[i], 1e-4) << i;
     // Sleeve: two vertices on the arm, one on the hand, one shared half and half.
     sk.computeWorldVertices(sk.slots()[1], v);
     const std::vector<float> sleeve = {45, 100, 55, 100, 55, 140, 45, 140};
     ASSERT_EQ(v.size(), sleeve.size());
-    for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], sleeve[i], 1e-4) << i;
+    for (size_t i = 0; i < v.size(); ++i)
+        EXPECT_NEAR(v[i], sleeve[i], 1e-4) << i;
 
     const Attachment* bodyAtt = sk.slots()[0].attachment;
-    EXPECT_FLOAT_EQ(bodyAtt->regionUVs[0], 0);             // bottom-left u
-    EXPECT_FLOAT_EQ(bodyAtt->regionUVs[1], 70.0f / 128);  // bottom-left v
+    EXPECT_FLOAT_EQ(bodyAtt->regionUVs[0], 0);           // bottom-left u
+    EXPECT_FLOAT_EQ(bodyAtt->regionUVs[1], 70.0f / 128); // bottom-left v
     // The sleeve's region is stored turned on the page: its picture's top edge runs up the left side.
     const Attachment* sleeveAtt = sk.slots()[1].attachment;
     EXPECT_FLOAT_EQ(sleeveAtt->uvs[0], 0.25f);
     EXPECT_FLOAT_EQ(sleeveAtt->uvs[1], 10.0f / 128);
-    EXPECT_FLOAT_EQ(sleeveAtt->uvs[4], 0.25f + 40.0f / 128);  // U=1, V=1
+    EXPECT_FLOAT_EQ(sleeveAtt->uvs[4], 0.25f + 40.0f / 128); // U=1, V=1
     EXPECT_FLOAT_EQ(sleeveAtt->uvs[5], 0);
 }
 
@@ -285,7 +292,7 @@ TEST(SkeletonData, LoadScaleMultipliesLengthsOnly) {
     EXPECT_FLOAT_EQ(data->bones()[2].rotation, 90);
     Skeleton sk(data);
     EXPECT_NEAR(bone(sk, "hand").worldY, 70, 1e-4);
-    poseAt(sk, "wave", 1.0f);  // translate keys are lengths too
+    poseAt(sk, "wave", 1.0f); // translate keys are lengths too
     EXPECT_NEAR(bone(sk, "root").worldY, 50, 1e-3);
     EXPECT_NEAR(bone(sk, "hip").worldX, 10, 1e-3);
     std::vector<float> v;
@@ -314,7 +321,8 @@ TEST(SkeletonData, TransformInheritanceModes) {
         std::string json = std::string(R"({"bones":[{"name":"root"},
             {"name":"p","parent":"root","rotation":90,"scaleX":2,"scaleY":3,"x":5},
             {"name":"q","parent":"root","scaleX":-2,"scaleY":3},
-            {"name":"child","parent":")") + c.parent + R"(","x":1,"transform":")" + c.mode + R"("}]})";
+            {"name":"child","parent":")") +
+                           c.parent + R"(","x":1,"transform":")" + c.mode + R"("}]})";
         std::string error;
         auto data = SkeletonData::parse(json, nullptr, 1, &error);
         ASSERT_TRUE(data) << error;
@@ -338,7 +346,8 @@ TEST(SkeletonData, TransformInheritanceModes) {
 
 TEST(SkeletonData, SkinsObjectAndArrayFormsReadAlike) {
     const std::string attachments = R"({"s":{"a":{"width":10,"height":20}}})";
-    const std::string head = R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"a"}],)";
+    const std::string head =
+        R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"a"}],)";
     const std::string older = head + R"("skins":{"default":)" + attachments + "}}";
     const std::string newer = head + R"("skins":[{"name":"default","attachments":)" + attachments + "}]}";
     for (const auto& json : {older, newer}) {
@@ -357,6 +366,32 @@ TEST(SkeletonData, SkinsObjectAndArrayFormsReadAlike) {
     }
 }
 
+TEST(SkeletonData, LinkedMeshSharesGeometryWithItsOwnRegion) {
+    auto atlas = TextureAtlas::parse("p.png\nsize: 100,100\nred\n xy: 0,0\n size: 10,10\n"
+                                     "blue\n xy: 50,50\n size: 10,10\n");
+    ASSERT_TRUE(atlas);
+    const std::string json =
+        R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"m"}],
+        "skins":[{"name":"default","attachments":{"s":{"m":{"type":"mesh","path":"red","uvs":[0,0,1,0,1,1],
+            "triangles":[0,1,2],"vertices":[0,0,8,0,8,8]}}}},
+          {"name":"alt","attachments":{"s":{"m":{"type":"linkedmesh","parent":"m","path":"blue"}}}}]})";
+    std::string error;
+    auto data = SkeletonData::parse(json, atlas, 2, &error);
+    ASSERT_TRUE(data) << error;
+    const Attachment* parent = data->defaultSkin()->find(0, "m");
+    const Attachment* linked = data->findSkin("alt")->find(0, "m");
+    ASSERT_TRUE(parent && linked);
+    EXPECT_EQ(linked->type, AttachmentType::Mesh);
+    EXPECT_EQ(linked->vertices, parent->vertices);
+    EXPECT_EQ(linked->triangles, parent->triangles);
+    EXPECT_FLOAT_EQ(linked->vertices[2], 16); // scaled once, by the parent
+    EXPECT_FLOAT_EQ(parent->uvs[2], 0.1f);
+    EXPECT_FLOAT_EQ(linked->uvs[2], 0.6f);
+    Skeleton sk(data);
+    sk.setSkin(data->findSkin("alt"));
+    EXPECT_EQ(sk.slots()[0].attachment, linked);
+}
+
 TEST(SkeletonData, SkinSwitchKeepsAttachmentsByPlaceholder) {
     auto data = heroData();
     ASSERT_TRUE(data);
@@ -367,7 +402,7 @@ TEST(SkeletonData, SkinSwitchKeepsAttachmentsByPlaceholder) {
     ASSERT_NE(red, nullptr);
     sk.setSkin(red);
     EXPECT_EQ(sk.slots()[0].attachment->name, "body_red");
-    EXPECT_EQ(sk.slots()[1].attachment->name, "sleeve");  // not in the skin: the default one stays
+    EXPECT_EQ(sk.slots()[1].attachment->name, "sleeve"); // not in the skin: the default one stays
     sk.setSkin(data->defaultSkin());
     EXPECT_EQ(sk.slots()[0].attachment->name, "body");
     EXPECT_TRUE(sk.setAttachment(2, "hat"));
@@ -387,10 +422,18 @@ TEST(SkeletonAnimation, WorldPositionsAtGivenTimes) {
         float x, y;
     };
     const Case cases[] = {
-        {0.25f, "root", 0, 15.625f},    {0.25f, "hip", 0, 115.625f},      {0.25f, "hand", 34.6927f, 152.5802f},
-        {0.5f, "root", 0, 50},          {0.5f, "hip", 10, 150},           {0.5f, "hand", 31.7157f, 178.2843f},
-        {0.75f, "hip", 15, 184.375f},   {0.75f, "hand", 28.0448f, 199.6823f}, {0.75f, "head", 15, 244.375f},
-        {1.0f, "hip", 20, 200},         {1.0f, "hand", 30, 200},          {2.0f, "hand", 30, 200},
+        {0.25f, "root", 0, 15.625f},
+        {0.25f, "hip", 0, 115.625f},
+        {0.25f, "hand", 34.6927f, 152.5802f},
+        {0.5f, "root", 0, 50},
+        {0.5f, "hip", 10, 150},
+        {0.5f, "hand", 31.7157f, 178.2843f},
+        {0.75f, "hip", 15, 184.375f},
+        {0.75f, "hand", 28.0448f, 199.6823f},
+        {0.75f, "head", 15, 244.375f},
+        {1.0f, "hip", 20, 200},
+        {1.0f, "hand", 30, 200},
+        {2.0f, "hand", 30, 200},
     };
     auto data = heroData();
     ASSERT_TRUE(data);
@@ -418,8 +461,41 @@ TEST(SkeletonAnimation, NumericCurveAttachmentAndDrawOrderKeys) {
     poseAt(sk, "jump", 0.25f);
     ASSERT_NE(sk.slots()[2].attachment, nullptr);
     EXPECT_EQ(sk.slots()[2].attachment->name, "hat");
-    EXPECT_EQ(sk.drawOrder(), (std::vector<int>{1, 2, 0}));  // body moved two places to the front
+    EXPECT_EQ(sk.drawOrder(), (std::vector<int>{1, 2, 0})); // body moved two places to the front
     EXPECT_NEAR(bone(sk, "hip").worldY, 125, 1e-3);
+}
+
+TEST(SkeletonAnimation, DeformKeysMoveMeshVertices) {
+    // "squash": the hat's tip (vertex 2, y) rises by 10 over 1 s; on the weighted sleeve the two
+    // influences of vertex 3 move up 4 in their bones' spaces (the arm's and hand's y is world -x).
+    for (float scale : {1.0f, 0.5f}) {
+        auto data = heroData(scale);
+        ASSERT_TRUE(data);
+        Skeleton sk(data);
+        poseAt(sk, "squash", 0.5f);
+        std::vector<float> v;
+        sk.computeWorldVertices(sk.slots()[2], v);
+        ASSERT_EQ(v.size(), 6u);
+        EXPECT_NEAR(v[4], 0, 1e-4) << scale;
+        EXPECT_NEAR(v[5], scale * (160 + 20 + 5), 1e-3) << scale;
+        sk.computeWorldVertices(sk.slots()[1], v);
+        ASSERT_EQ(v.size(), 8u);
+        EXPECT_NEAR(v[6], scale * (45 - 2), 1e-3) << scale;
+        EXPECT_NEAR(v[7], scale * 140, 1e-3) << scale;
+        EXPECT_NEAR(v[0], scale * 45, 1e-3) << scale; // vertex 0 is not deformed
+    }
+    // Replacing the animation takes the deformation away again.
+    auto data = heroData();
+    Skeleton sk(data);
+    AnimationState state;
+    state.setAnimation(0, data->findAnimation("squash"), false);
+    state.update(1.0f);
+    state.apply(sk);
+    EXPECT_FALSE(sk.slots()[1].deform.empty());
+    state.setAnimation(0, data->findAnimation("wave"), false);
+    state.update(kFrame);
+    state.apply(sk);
+    EXPECT_TRUE(sk.slots()[1].deform.empty());
 }
 
 TEST(SkeletonAnimation, RotationTurnsTheShortWayBetweenKeys) {
@@ -444,7 +520,8 @@ TEST(SkeletonAnimation, DurationIsTheLatestLastKeyOfAnyTimeline) {
     std::string error;
     auto data = SkeletonData::parse(json, nullptr, 1, &error);
     ASSERT_TRUE(data) << error;
-    const std::pair<const char*, float> table[] = {{"empty", 0}, {"bones", 1.5f}, {"order", 2.25f}, {"event", 3}};
+    const std::pair<const char*, float> table[] = {
+        {"empty", 0}, {"bones", 1.5f}, {"order", 2.25f}, {"event", 3}};
     for (auto [name, duration] : table) {
         ASSERT_NE(data->findAnimation(name), nullptr) << name;
         EXPECT_FLOAT_EQ(data->findAnimation(name)->duration, duration) << name;
@@ -452,7 +529,7 @@ TEST(SkeletonAnimation, DurationIsTheLatestLastKeyOfAnyTimeline) {
 }
 
 TEST(SkeletonAnimation, BezierCurveSolvesTimeFirst) {
-    Curve ease{Curve::Bezier, 0.42f, 0, 1, 1};  // ease-in: slow start
+    Curve ease{Curve::Bezier, 0.42f, 0, 1, 1}; // ease-in: slow start
     EXPECT_FLOAT_EQ(ease.ease(0), 0);
     EXPECT_FLOAT_EQ(ease.ease(1), 1);
     EXPECT_LT(ease.ease(0.5f), 0.4f);
@@ -465,6 +542,26 @@ TEST(SkeletonAnimation, BezierCurveSolvesTimeFirst) {
     Curve linearLike{Curve::Bezier, 1.0f / 3, 1.0f / 3, 2.0f / 3, 2.0f / 3};
     EXPECT_NEAR(linearLike.ease(0.3f), 0.3f, 1e-5);
     EXPECT_FLOAT_EQ((Curve{Curve::Stepped}).ease(0.99f), 0);
+
+    // Against a dense double-precision search, including curves whose time slope is flat at the ends.
+    const float controls[][4] = {{0.25f, 0.1f, 0.25f, 1},  {0, 0, 1, 1}, {1, 0, 0, 1},
+                                 {0.9f, 0.2f, 0.1f, 0.8f}, {0, 1, 0, 1}, {1, 1, 1, 1}};
+    for (const auto& c : controls) {
+        Curve curve{Curve::Bezier, c[0], c[1], c[2], c[3]};
+        for (double p = 0.05; p < 1; p += 0.1) {
+            double best = 0, bestErr = 1;
+            for (int i = 0; i <= 200000; ++i) {
+                double t = i / 200000.0, it = 1 - t;
+                double x = 3 * it * it * t * c[0] + 3 * it * t * t * c[2] + t * t * t;
+                if (std::fabs(x - p) < bestErr) {
+                    bestErr = std::fabs(x - p);
+                    best = 3 * it * it * t * c[1] + 3 * it * t * t * c[3] + t * t * t;
+                }
+            }
+            EXPECT_NEAR(curve.ease(float(p)), best, 2e-3)
+                << c[0] << " " << c[1] << " " << c[2] << " " << c[3] << " at " << p;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -499,7 +596,7 @@ TEST(SkeletonTracks, QueueStartTimes) {
         bool previousLoops;
         float playedBefore;
         float delay;
-        float startsAfter;  // seconds from the queueing moment
+        float startsAfter; // seconds from the queueing moment
     };
     const Case cases[] = {
         {false, 0.0f, 0.0f, 0.5f}, {false, 0.2f, 0.3f, 0.6f}, {false, 0.8f, 0.0f, 0.0f},
@@ -507,14 +604,15 @@ TEST(SkeletonTracks, QueueStartTimes) {
     };
     auto data = heroData();
     ASSERT_TRUE(data);
-    const SkeletonAnimation* jump = data->findAnimation("jump");  // 0.5 s
+    const SkeletonAnimation* jump = data->findAnimation("jump"); // 0.5 s
     const SkeletonAnimation* wave = data->findAnimation("wave");
     for (const auto& c : cases) {
         AnimationState state;
         state.setAnimation(0, jump, c.previousLoops);
         state.update(c.playedBefore);
         TrackEntry* next = state.addAnimation(0, wave, false, c.delay);
-        std::string what = "loops " + std::to_string(c.previousLoops) + " played " + std::to_string(c.playedBefore);
+        std::string what =
+            "loops " + std::to_string(c.previousLoops) + " played " + std::to_string(c.playedBefore);
         if (c.startsAfter > 0.02f) {
             state.update(c.startsAfter - 0.01f);
             EXPECT_NE(state.getCurrent(0), next) << what;
@@ -530,7 +628,8 @@ TEST(SkeletonTracks, NonLoopingEntryHoldsItsLastPoseAndStaysCurrent) {
     Skeleton sk(data);
     AnimationState state;
     state.setAnimation(0, data->findAnimation("jump"), false);
-    for (int i = 0; i < 60; ++i) state.update(kFrame);
+    for (int i = 0; i < 60; ++i)
+        state.update(kFrame);
     state.apply(sk);
     sk.updateWorldTransform();
     ASSERT_NE(state.getCurrent(0), nullptr);
@@ -565,7 +664,7 @@ TEST(SkeletonTracks, ReplacingAnEntryReturnsWhatItKeyedToSetup) {
     state.update(0.5f);
     state.apply(sk);
     EXPECT_NEAR(bone(sk, "arm").rotation, 135, 1e-3);
-    state.setAnimation(1, data->findAnimation("jump"), false);  // jump does not key the arm
+    state.setAnimation(1, data->findAnimation("jump"), false); // jump does not key the arm
     state.update(kFrame);
     state.apply(sk);
     EXPECT_NEAR(bone(sk, "arm").rotation, 90, 1e-3);
@@ -591,7 +690,7 @@ TEST(SkeletonTracks, ClearAndBadTrackNumbers) {
     EXPECT_EQ(state.getCurrent(2), nullptr);
     state.update(0.5f);
     state.apply(sk);
-    EXPECT_NEAR(bone(sk, "arm").rotation, 135, 1e-3);  // clearing leaves the pose as it was
+    EXPECT_NEAR(bone(sk, "arm").rotation, 135, 1e-3); // clearing leaves the pose as it was
     EXPECT_EQ(state.setAnimation(-1, wave, true), nullptr);
     EXPECT_EQ(state.setAnimation(1 << 30, wave, true), nullptr);
     EXPECT_EQ(state.addAnimation(AnimationState::kMaxTracks, wave, true, 0), nullptr);
@@ -687,20 +786,53 @@ TEST(SkeletonNodeTest, DrawsTexturedTrianglesWithCascadedOpacityAndColour) {
     ctx.opacity = 0.5f;
     ctx.color = Color3B{255, 0, 255};
     node->draw(r, ctx);
-    ASSERT_EQ(r.batches.size(), 1u);  // same page, same blend: one batch
+    ASSERT_EQ(r.batches.size(), 1u); // same page, same blend: one batch
     const auto& b = r.batches[0];
     EXPECT_EQ(b.texture, node->data()->atlas()->pages()[0].texture.get());
-    EXPECT_EQ(b.vertices.size(), 8u);   // body quad + sleeve mesh
+    EXPECT_EQ(b.vertices.size(), 8u); // body quad + sleeve mesh
     EXPECT_EQ(b.indices.size(), 12u);
     EXPECT_NEAR(b.vertices[0].position.x, -15 + 10, 1e-3);
     EXPECT_NEAR(b.vertices[0].position.y, 62 + 20, 1e-3);
     EXPECT_EQ(b.vertices[0].color, (Color4B{255, 0, 255, 128}));
-    for (int i : b.indices) EXPECT_LT(i, int(b.vertices.size()));
+    for (int i : b.indices)
+        EXPECT_LT(i, int(b.vertices.size()));
 
-    for (const auto& name : node->slotNames()) node->setSlotColor(name, {1, 1, 1, 0});
+    for (const auto& name : node->slotNames())
+        node->setSlotColor(name, {1, 1, 1, 0});
     RecordingRenderer hidden;
     node->draw(hidden, ctx);
     EXPECT_EQ(hidden.vertexCount(), 0u);
+}
+
+TEST(SkeletonNodeTest, PicturesShowUprightFromPlainAndTurnedRegionsAndMeshes) {
+    // quad.png has red, green / blue, white quadrants; quad_rot.png holds the same picture stored turned
+    // on its page. Three 64x64 squares side by side: a region on the plain page, a region and a mesh on
+    // the turned page. Each must look like the original picture.
+    cw::testing::Harness h(skeletonResources());
+    auto node = SkeletonNode::create("quad.json", "quad.atlas", 1);
+    ASSERT_TRUE(node->hasData());
+    node->setPosition(32, 32);
+    auto renderer = SdlRenderer::createHeadless(192, 64, Size(192, 64));
+    ASSERT_TRUE(renderer);
+    renderer->beginFrame({0, 0, 0, 255});
+    node->visit(*renderer, Affine{}, 1, Color3B::white());
+    renderer->endFrame();
+    std::vector<uint8_t> rgb;
+    int w = 0, hgt = 0;
+    ASSERT_TRUE(renderer->readPixels(rgb, w, hgt));
+    ASSERT_EQ(w, 192);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &rgb[size_t(y * w + x) * 3];
+        return Color3B{p[0], p[1], p[2]};
+    };
+    const Color3B red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    for (int square = 0; square < 3; ++square) {
+        int x0 = square * 64;
+        EXPECT_EQ(pixel(x0 + 16, 16), red) << "square " << square;
+        EXPECT_EQ(pixel(x0 + 48, 16), green) << "square " << square;
+        EXPECT_EQ(pixel(x0 + 16, 48), blue) << "square " << square;
+        EXPECT_EQ(pixel(x0 + 48, 48), white) << "square " << square;
+    }
 }
 
 TEST(SkeletonNodeTest, SkinNamesMatchExactlyThenIgnoringCase) {
@@ -709,7 +841,7 @@ TEST(SkeletonNodeTest, SkinNamesMatchExactlyThenIgnoringCase) {
     auto node = SkeletonNode::createWithData(heroData());
     EXPECT_TRUE(node->setSkin("Red"));
     EXPECT_FALSE(logContains("letter case"));
-    EXPECT_TRUE(node->setSkin("Default"));  // the data says "default"
+    EXPECT_TRUE(node->setSkin("Default")); // the data says "default"
     EXPECT_TRUE(logContains("letter case"));
     EXPECT_EQ(node->skeleton()->skin(), node->data()->defaultSkin());
     EXPECT_FALSE(node->setSkin("Blue"));
@@ -743,7 +875,7 @@ TEST(SkeletonNodeTest, TwoNodesShareDataAndAnimateIndependently) {
     h.stepFrames(18);
     RecordingRenderer r;
     second->draw(r, DrawContext{});
-    EXPECT_EQ(r.vertexCount(), 8u + 3u);  // the hat shows from 0.25 s
+    EXPECT_EQ(r.vertexCount(), 8u + 3u); // the hat shows from 0.25 s
     ASSERT_NE(second->data()->atlas()->pages()[0].texture, nullptr);
     EXPECT_GT(second->data()->atlas()->pages()[0].texture->width(), 0);
 }
@@ -771,8 +903,8 @@ TEST(SkeletonNodeTest, MissingFilesGiveANodeWithoutData) {
     const Case cases[] = {
         {"hero.json", "missing.atlas", "Error reading atlas file."},
         {"missing.json", "hero.atlas", "Error reading skeleton data file."},
-        {"hero.atlas", "hero.atlas", "Error reading skeleton data file."},  // not JSON
-        {"hero.json", "hero.json", "Error reading atlas file."},            // not an atlas
+        {"hero.atlas", "hero.atlas", "Error reading skeleton data file."}, // not JSON
+        {"hero.json", "hero.json", "Error reading atlas file."},           // not an atlas
     };
     for (const auto& c : cases) {
         clearLog();
@@ -798,12 +930,9 @@ TEST(SkeletonNodeTest, MissingFilesGiveANodeWithoutData) {
 TEST(SkeletonNodeTest, MissingPagePictureDrawsNothingButKeepsGeometry) {
     cw::testing::Harness h(skeletonResources());
     clearLog();
-    // An atlas whose page picture does not exist (written next to the fixture would need a write; parse
-    // instead and leave the page without texture).
-    auto atlas = TextureAtlas::parse(readFixture("hero.atlas"));
-    ASSERT_TRUE(atlas);
-    auto data = SkeletonData::parse(readFixture("hero.json"), atlas, 1);
-    auto node = SkeletonNode::createWithData(data);
+    auto node = SkeletonNode::create("hero.json", "nopage.atlas", 1);
+    ASSERT_TRUE(node->hasData());
+    EXPECT_TRUE(logContains("absent.png"));
     RecordingRenderer r;
     node->draw(r, DrawContext{});
     EXPECT_TRUE(r.batches.empty());
@@ -819,6 +948,12 @@ TEST(SkeletonData, MalformedAndHostileJsonIsRejectedWithAReason) {
     auto withSkin = [&](const std::string& attachment) {
         return R"({"bones":[)" + bone + R"(,{"name":"b2","parent":"root"}],"slots":[)" + slot +
                R"(],"skins":{"default":{"s":{"a":)" + attachment + "}}}}";
+    };
+    auto withMeshAnim = [&](const std::string& deform) {
+        return R"({"bones":[)" + bone + R"(],"slots":[)" + slot +
+               R"(],"skins":{"default":{"s":{"a":{"type":"mesh","uvs":[0,0,1,0,1,1],"triangles":[0,1,2],)"
+               R"("vertices":[0,0,1,0,1,1]}}}},"animations":{"d":{"deform":)" +
+               deform + "}}}";
     };
     auto withAnim = [&](const std::string& anim) {
         return R"({"bones":[)" + bone + R"(],"slots":[)" + slot + R"(],"animations":{"a":)" + anim + "}}";
@@ -844,21 +979,25 @@ TEST(SkeletonData, MalformedAndHostileJsonIsRejectedWithAReason) {
         {R"({"bones":[{"name":"a","transform":"sideways"}]})", "transform mode"},
         {R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"nobody"}]})", "bone 'nobody'"},
         {R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","color":"fffff"}]})", "RRGGBB"},
-        {R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","color":"ffffzzff"}]})", "hexadecimal"},
+        {R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","color":"ffffzzff"}]})",
+         "hexadecimal"},
         {R"({"bones":[{"name":"root"}],"skins":{"default":{"ghost":{}}}})", "slot 'ghost'"},
         {R"({"bones":[{"name":"root"}],"skins":7})", "skins must be"},
         {withSkin(R"({"type":"region","width":10})"), "height is missing"},
-        {withSkin(R"({"type":"mesh","uvs":[0,0,1,0,1],"triangles":[0,1,2],"vertices":[0,0,1,0,1,1]})"), "odd"},
+        {withSkin(R"({"type":"mesh","uvs":[0,0,1,0,1],"triangles":[0,1,2],"vertices":[0,0,1,0,1,1]})"),
+         "odd"},
         {withSkin(R"({"type":"mesh","uvs":[0,0,1,0,1,1],"triangles":[0,1,3],"vertices":[0,0,1,0,1,1]})"),
          "index 3"},
         {withSkin(R"({"type":"mesh","uvs":[0,0,1,0,1,1],"triangles":[0,1],"vertices":[0,0,1,0,1,1]})"),
          "multiple of 3"},
-        {withSkin(R"({"type":"mesh","uvs":[0,0,1,0,1,1],"triangles":[0,1,2],"vertices":[0,0,1,0,1,1],"hull":9})"),
+        {withSkin(
+             R"({"type":"mesh","uvs":[0,0,1,0,1,1],"triangles":[0,1,2],"vertices":[0,0,1,0,1,1],"hull":9})"),
          "hull"},
         {withSkin(R"({"type":"mesh","uvs":[0,0],"triangles":[],"vertices":[1,5,0,0,1]})"), "out of range"},
         {withSkin(R"({"type":"mesh","uvs":[0,0],"triangles":[],"vertices":[1,-1,0,0,1]})"), "out of range"},
         {withSkin(R"({"type":"mesh","uvs":[0,0],"triangles":[],"vertices":[0,0,0,0,1]})"), "bone count"},
-        {withSkin(R"({"type":"mesh","uvs":[0,0],"triangles":[],"vertices":[1000000000,0,0,0,1]})"), "bone count"},
+        {withSkin(R"({"type":"mesh","uvs":[0,0],"triangles":[],"vertices":[1000000000,0,0,0,1]})"),
+         "bone count"},
         {withSkin(R"({"type":"mesh","uvs":[0,0],"triangles":[],"vertices":[2,0,0,0,1]})"), "ends inside"},
         {withSkin(R"({"type":"mesh","uvs":[0,0,1,1],"triangles":[],"vertices":[1,0,0,0,1,1,0,0,0,1,7]})"),
          "too many"},
@@ -878,6 +1017,10 @@ TEST(SkeletonData, MalformedAndHostileJsonIsRejectedWithAReason) {
         {withAnim(R"({"drawOrder":[{"offsets":[{"slot":"ghost","offset":0}]}]})"), "slot 'ghost'"},
         {withAnim(R"({"events":[{"name":"never"}]})"), "event 'never'"},
         {withAnim(R"({"deform":7})"), "must be an object"},
+        {withAnim(R"({"deform":{"default":{}}})"), "skin not found"},
+        {withMeshAnim(R"({"default":{"s":{"a":[{"offset":5,"vertices":[1,2]}]}}})"), "do not fit"},
+        {withMeshAnim(R"({"default":{"s":{"a":[{"offset":-1,"vertices":[1]}]}}})"), "do not fit"},
+        {withMeshAnim(R"({"default":{"s":{"ghost":[{"time":0}]}}})"), "attachment 'ghost' not found"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -885,10 +1028,20 @@ TEST(SkeletonData, MalformedAndHostileJsonIsRejectedWithAReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << "\n  -> " << error;
     }
     std::string many = R"({"bones":[{"name":"b0"})";
-    for (int i = 1; i <= 10000; ++i) many += R"(,{"name":"b)" + std::to_string(i) + "\"}";
+    for (int i = 1; i <= 10000; ++i)
+        many += R"(,{"name":"b)" + std::to_string(i) + "\"}";
     std::string error;
     EXPECT_FALSE(SkeletonData::parse(many + "]}", nullptr, 1, &error));
     EXPECT_NE(error.find("too many bones"), std::string::npos) << error;
+    // Thousands of tiny draw order keys on a skeleton with many slots would each store a whole order.
+    std::string orders = R"({"bones":[{"name":"root"}],"slots":[{"name":"s0","bone":"root"})";
+    for (int i = 1; i < 1000; ++i)
+        orders += R"(,{"name":"s)" + std::to_string(i) + R"(","bone":"root"})";
+    orders += R"(],"animations":{"a":{"drawOrder":[{})";
+    for (int i = 1; i < 5000; ++i)
+        orders += R"(,{"offsets":[]})";
+    EXPECT_FALSE(SkeletonData::parse(orders + "]}}}", nullptr, 1, &error));
+    EXPECT_NE(error.find("too many draw order keys"), std::string::npos) << error;
     EXPECT_FALSE(SkeletonData::parse(R"({"bones":[{"name":"root"}]})", nullptr, NAN, &error));
 }
 
@@ -913,6 +1066,6 @@ TEST(SkeletonData, ToleratesUnknownKindsAndOptionalKeys) {
     Skeleton sk(data);
     EXPECT_NEAR(sk.slots()[0].attachment->color.a, 128.0f / 255, 1e-6);
     poseAt(sk, "a", 0.5f);
-    EXPECT_EQ(bone(sk, "root").scaleX, 1);  // a scale key without values means "no change"
-    EXPECT_EQ(sk.slots()[0].color.g, 0);    // twoColor's light colour
+    EXPECT_EQ(bone(sk, "root").scaleX, 1); // a scale key without values means "no change"
+    EXPECT_EQ(sk.slots()[0].color.g, 0);   // twoColor's light colour
 }

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         cw::setLogQuiet(true);
         char tmpl[] = "/tmp/cw_store_XXXXXX";
@@ -56,7 +56,7 @@ TEST_F(StoreTest, ValuesSurviveARestartWithTheirTypes) {
         s->setBool(oddKey, true);
         s->setString("empty", "");
         s->flush();
-        s->setInt("Game_Total_Coin", 7);  // overwritten, flushed by the next flush only
+        s->setInt("Game_Total_Coin", 7); // overwritten, flushed by the next flush only
         s->flush();
     }
     auto s = cw::KeyValueStore::open(path_);
@@ -92,7 +92,8 @@ TEST_F(StoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     const std::string garbage = "this is not a database, just some text that happens to be here\n";
     {
         std::ofstream out(path_, std::ios::binary);
-        for (int i = 0; i < 200; ++i) out << garbage;
+        for (int i = 0; i < 200; ++i)
+            out << garbage;
     }
     cw::clearLog();
     auto s = cw::KeyValueStore::open(path_);
@@ -102,9 +103,10 @@ TEST_F(StoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     std::ifstream in(aside[0], std::ios::binary);
     std::string first;
     std::getline(in, first);
-    EXPECT_EQ(first + "\n", garbage);  // moved, not overwritten
+    EXPECT_EQ(first + "\n", garbage); // moved, not overwritten
     bool logged = false;
-    for (const auto& line : cw::allLog()) logged |= line.find("moved to") != std::string::npos;
+    for (const auto& line : cw::allLog())
+        logged |= line.find("moved to") != std::string::npos;
     EXPECT_TRUE(logged);
     // The new file works.
     s->setInt("Day_Count", 3);
@@ -116,7 +118,8 @@ TEST_F(StoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
 TEST_F(StoreTest, DamagedDatabasePagesAreMovedAside) {
     {
         auto s = cw::KeyValueStore::open(path_);
-        for (int i = 0; i < 500; ++i) s->setString("key" + std::to_string(i), std::string(100, char('a' + i % 26)));
+        for (int i = 0; i < 500; ++i)
+            s->setString("key" + std::to_string(i), std::string(100, char('a' + i % 26)));
         s->flush();
     }
     {
@@ -156,11 +159,13 @@ TEST_F(StoreTest, FlushedValuesSurviveSigkillAtRandomPoints) {
         close(fds[1]);
         // Let it flush a random number of times, then kill it somewhere in the middle of its work.
         int wanted = 1 + int(rng() % 20), acked = 0, got = 0;
-        while (got < wanted && read(fds[0], &acked, sizeof acked) == sizeof acked) ++got;
+        while (got < wanted && read(fds[0], &acked, sizeof acked) == sizeof acked)
+            ++got;
         usleep(rng() % 3000);
         kill(child, SIGKILL);
         int last = acked;
-        while (read(fds[0], &acked, sizeof acked) == sizeof acked) last = acked;
+        while (read(fds[0], &acked, sizeof acked) == sizeof acked)
+            last = acked;
         close(fds[0]);
         int status = 0;
         waitpid(child, &status, 0);

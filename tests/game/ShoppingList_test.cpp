@@ -14,7 +14,7 @@
 namespace {
 
 class ShoppingListTest : public cwtest::GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         StartHarness();
@@ -22,7 +22,8 @@ protected:
 
     static std::vector<int> Departments(int upTo) {
         std::vector<int> d;
-        for (int i = 1; i <= upTo; ++i) d.push_back(i);
+        for (int i = 1; i <= upTo; ++i)
+            d.push_back(i);
         return d;
     }
 };
@@ -62,9 +63,13 @@ TEST_F(ShoppingListTest, EveryDrawKeepsSizesCapsAndCellsOverManySeeds) {
                     ASSERT_LE(item.variant, 3);
                     ASSERT_EQ(Commodity_Item[item.column], item.variant);
                 }
-                if (item.department == 7) ASSERT_EQ(item.column, 1);
+                if (item.department == 7) {
+                    ASSERT_EQ(item.column, 1);
+                }
             }
-            for (int d = 1; d <= 10; ++d) ASSERT_LE(perDepartment[d], DepartmentCap(d));
+            for (int d = 1; d <= 10; ++d) {
+                ASSERT_LE(perDepartment[d], DepartmentCap(d));
+            }
 
             // The table holds exactly the drawn cells, each with its column number, and the snapshot
             // equals it; the unused border stays 0.
@@ -84,13 +89,16 @@ TEST_F(ShoppingListTest, DrawingStartsFromAClearedDay) {
     Items_To_Get[9][3] = 3;
     ClearShoppingList();
     for (int k = 1; k <= 10; ++k)
-        for (int j = 1; j <= 15; ++j) ASSERT_EQ(Items_To_Get[k][j], 0);
+        for (int j = 1; j <= 15; ++j) {
+            ASSERT_EQ(Items_To_Get[k][j], 0);
+        }
 }
 
 TEST_F(ShoppingListTest, UnlockedDepartmentsReadTheSavedStates) {
     auto& store = h().store();
     const int states[10] = {2, 2, 2, 2, 1, 0, 2, 0, 0, 0};
-    for (int d = 1; d <= 10; ++d) store.setInt("IsLevel_Unlock_" + std::to_string(d), states[d - 1]);
+    for (int d = 1; d <= 10; ++d)
+        store.setInt("IsLevel_Unlock_" + std::to_string(d), states[d - 1]);
     EXPECT_EQ(UnlockedDepartments(), (std::vector<int>{1, 2, 3, 4, 5, 7}));
 }
 
@@ -118,7 +126,8 @@ TEST_F(ShoppingListTest, DamagedSavesNeverHangAndNeverPickALockedDepartment) {
             ASSERT_GE(items.size(), 1u);
             ASSERT_LE(int(items.size()), c.maxItems);
             for (const ListedItem& item : items)
-                ASSERT_TRUE(std::count(c.allowed.begin(), c.allowed.end(), item.department)) << item.department;
+                ASSERT_TRUE(std::count(c.allowed.begin(), c.allowed.end(), item.department))
+                    << item.department;
         }
     }
 }

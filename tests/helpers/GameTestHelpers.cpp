@@ -82,6 +82,16 @@ void GameTest::StopGame() {
     harness_.reset();
 }
 
+cw::Layer* GameTest::RunEmptyScene(const std::string& className) {
+    auto scene = cw::Scene::create();
+    auto layer = cw::Layer::create();
+    layer->setClassName(className);
+    scene->addChild(layer);
+    harness_->run(scene);
+    harness_->stepFrames(1);
+    return layer.get();
+}
+
 cw::Node* GameTest::RootLayer() const {
     cw::Scene* scene = harness_ ? harness_->runningScene() : nullptr;
     if (!scene || scene->getChildren().empty()) return nullptr;
@@ -109,7 +119,9 @@ std::vector<cw::HostCall> GameTest::HostCalls(const std::string& method) const {
     return out;
 }
 
-int GameTest::Frames(double seconds) { return int(std::lround(seconds * 60.0)); }
+int GameTest::Frames(double seconds) {
+    return int(std::lround(seconds * 60.0));
+}
 
 } // namespace cwtest
 
@@ -126,14 +138,16 @@ void put32(std::string& out, uint32_t v) {
     put16(out, v >> 16);
 }
 void put32be(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xff));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char((v >> shift) & 0xff));
 }
 
 uint32_t crc32(const std::string& data) {
     uint32_t crc = 0xffffffffu;
     for (unsigned char c : data) {
         crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
     }
     return ~crc;
 }
@@ -159,13 +173,14 @@ bool WriteToneWav(const std::string& path, double seconds) {
     const uint32_t samples = uint32_t(seconds * rate);
     std::string data;
     data.reserve(samples * 2);
-    for (uint32_t i = 0; i < samples; ++i) put16(data, uint16_t(int16_t(std::lround(800 * std::sin(i * 0.05)))));
+    for (uint32_t i = 0; i < samples; ++i)
+        put16(data, uint16_t(int16_t(std::lround(800 * std::sin(i * 0.05)))));
     std::string out = "RIFF";
     put32(out, uint32_t(36 + data.size()));
     out += "WAVEfmt ";
     put32(out, 16);
-    put16(out, 1);  // PCM
-    put16(out, 1);  // mono
+    put16(out, 1); // PCM
+    put16(out, 1); // mono
     put32(out, rate);
     put32(out, rate * 2);
     put16(out, 2);
@@ -181,7 +196,8 @@ bool WriteSolidPng(const std::string& path, int width, int height, uint32_t rgba
     std::string raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);
-        for (int x = 0; x < width; ++x) put32be(raw, rgba);
+        for (int x = 0; x < width; ++x)
+            put32be(raw, rgba);
     }
     std::string z = "\x78\x01";
     uint32_t a = 1, b = 0;
@@ -205,14 +221,16 @@ bool WriteSolidPng(const std::string& path, int width, int height, uint32_t rgba
     std::string header;
     put32be(header, uint32_t(width));
     put32be(header, uint32_t(height));
-    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+    header += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA
     pngChunk(out, "IHDR", header);
     pngChunk(out, "IDAT", z);
     pngChunk(out, "IEND", "");
     return writeFile(path, out);
 }
 
-std::string ArtDir() { return CW_DEFAULT_RESOURCES; }
+std::string ArtDir() {
+    return CW_DEFAULT_RESOURCES;
+}
 
 bool CopyArtFile(const std::string& name, const std::string& dir, const std::string& as) {
     std::error_code ec;

@@ -27,7 +27,7 @@ struct GameOptions {
 };
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -43,6 +43,10 @@ protected:
     // Ends the process state without starting again.
     void StopGame();
 
+    // Runs an empty scene whose root layer carries `className` (for helpers tested on their own) and
+    // returns that layer.
+    cw::Layer* RunEmptyScene(const std::string& className = "TestScene");
+
     cw::testing::Harness& h() { return *harness_; }
     // The root layer of the running scene (the scene class), or null during a transition.
     cw::Node* RootLayer() const;
@@ -56,7 +60,7 @@ protected:
     static int Frames(double seconds);
 
     std::unique_ptr<cw::testing::Harness> harness_;
-    std::string saveDir_;  // persistent save folder of this case (removed at the end)
+    std::string saveDir_; // persistent save folder of this case (removed at the end)
 };
 
 // Small resource files for fixture folders: a mono 16-bit WAV of `seconds` of a quiet tone, and an RGBA

@@ -29,10 +29,12 @@ LevelScreen* HubTest::StartHub(const HubSetup& setup) {
     options.seed = setup.seed;
     auto& harness = StartHarness(options);
     auto& store = harness.store();
-    for (int d = 1; d <= 10; ++d) store.setInt(unlockKey(d), d <= setup.unlockedUpTo ? 2 : 0);
+    for (int d = 1; d <= 10; ++d)
+        store.setInt(unlockKey(d), d <= setup.unlockedUpTo ? 2 : 0);
     store.setInt("Game_Total_Coin", setup.coins);
     store.setInt("Day_Count", setup.dayCount);
-    for (const auto& [key, value] : setup.extra) store.setInt(key, value);
+    for (const auto& [key, value] : setup.extra)
+        store.setInt(key, value);
     store.flush();
 
     auto scene = LevelScreen::scene();
@@ -47,13 +49,15 @@ LevelScreen* HubTest::StartHub(const HubSetup& setup) {
 void HubTest::PickCarrier(int carrier) {
     cw::Sprite* pick = carrier == 2 ? hub_->basketToPick() : hub_->trolleyToPick();
     // The hint starts 14.0 s after the build and touch comes on 3.0 s later.
-    for (int i = 0; i < Frames(25) && !(hub_->isTouchEnabled() && pick->getNumberOfRunningActions() == 1); ++i)
+    for (int i = 0; i < Frames(25) && !(hub_->isTouchEnabled() && pick->getNumberOfRunningActions() == 1);
+         ++i)
         h().stepFrames(1);
     ASSERT_TRUE(hub_->isTouchEnabled());
     h().tap(cw::testing::Harness::worldCenter(pick));
     ASSERT_EQ(hub_->carrier(), carrier);
     // Shopping pose 0.5 s, scroll 2.0 s, pop-up 2.5 s, scroll box 0.5 s, touch 0.6 s later.
-    for (int i = 0; i < Frames(10) && !(hub_->isTouchEnabled() && hub_->scrollLayer()->getScale() == 1.0f); ++i)
+    for (int i = 0; i < Frames(10) && !(hub_->isTouchEnabled() && hub_->scrollLayer()->getScale() == 1.0f);
+         ++i)
         h().stepFrames(1);
     ASSERT_TRUE(hub_->isTouchEnabled());
 }
@@ -64,7 +68,9 @@ LevelScreen* HubTest::StartShopping(const HubSetup& setup, int carrier) {
     return hub_;
 }
 
-size_t HubTest::StackSize() { return h().director().sceneStack().size(); }
+size_t HubTest::StackSize() {
+    return h().director().sceneStack().size();
+}
 
 std::vector<int> HubTest::ShownEntries() const {
     std::vector<int> shown;
@@ -83,13 +89,14 @@ std::vector<cw::Sprite*> HubTest::Packets() const {
 
 int HubTest::EnterByEntry(int s) {
     // Page down until the entry is shown.
-    while (hub_->entry(s)->getScale() == 0 && hub_->downButton()->getOpacity() == 255) {
+    for (int page = 0; page < 3 && hub_->entry(s)->getScale() == 0 && hub_->downButton()->getOpacity() == 255; ++page) {
         h().tap(cw::testing::Harness::worldCenter(hub_->downButton()));
         h().stepSeconds(1.1);
     }
     int department = hub_->entryRecord(s).department;
     h().tap(cw::testing::Harness::worldCenter(hub_->entry(s)));
-    for (int i = 0; i < Frames(3) && StackSize() < 2; ++i) h().stepFrames(1);
+    for (int i = 0; i < Frames(3) && StackSize() < 2; ++i)
+        h().stepFrames(1);
     EXPECT_EQ(StackSize(), 2u);
     return department;
 }
@@ -100,13 +107,15 @@ void HubTest::EnterByIcon(int department) {
     hub_->frontLayer()->setPositionX(x);
     h().stepFrames(1);
     h().tap(cw::testing::Harness::worldCenter(hub_->levelIcon(department - 1)));
-    for (int i = 0; i < Frames(4) && StackSize() < 2; ++i) h().stepFrames(1);
+    for (int i = 0; i < Frames(4) && StackSize() < 2; ++i)
+        h().stepFrames(1);
     EXPECT_EQ(StackSize(), 2u);
 }
 
 void HubTest::ReturnFromDepartment(int department, const std::vector<int>& columnsGot, int code) {
     ASSERT_EQ(StackSize(), 2u);
-    for (int column : columnsGot) Items_To_Get[department][column] = -1;
+    for (int column : columnsGot)
+        Items_To_Get[department][column] = -1;
     isBackToLevel = code;
     cw::Director::instance()->popScene();
     h().stepFrames(2);

@@ -13,7 +13,7 @@ namespace cwtest {
 
 struct HubSetup {
     uint64_t seed = 1;
-    int unlockedUpTo = 4;  // departments 1..unlockedUpTo at 2, the rest at 0
+    int unlockedUpTo = 4; // departments 1..unlockedUpTo at 2, the rest at 0
     int coins = 0;
     int dayCount = 1;
     // Extra saved values written after the defaults above ("IsLevel_Unlock_7" = 1, ...).
@@ -21,7 +21,7 @@ struct HubSetup {
 };
 
 class HubTest : public GameTest {
-protected:
+  protected:
     // Builds and runs a new hub on saved settings of the given progress; one frame is stepped.
     LevelScreen* StartHub(const HubSetup& setup = {});
     // Runs the walk-in: waits for the carrier hint and the touch, taps the trolley (1) or the basket (2)

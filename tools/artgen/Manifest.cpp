@@ -12,22 +12,24 @@ namespace artgen {
 
 namespace {
 
-const std::set<std::string> kKinds = {"png",   "skeleton", "slot", "particle", "voice",
-                                      "sfx",   "music",    "font", "strings"};
+const std::set<std::string> kKinds = {"png", "skeleton", "slot", "particle", "voice",
+                                      "sfx", "music",    "font", "strings"};
 
 struct Token {
     std::string text;
     bool quoted = false;
 };
 
-// Splits a line into bare words and "quoted strings"; stops at an unquoted '#'.
+// Splits a line into bare words and "quoted strings". A '#' that starts the line or is followed by a
+// blank starts a comment; "#rrggbb" colours are words.
 bool tokenize(const std::string& line, std::vector<Token>& out, std::string& error) {
     size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++i;
-        } else if (c == '#') {
+        } else if (c == '#' && (out.empty() || i + 1 >= line.size() ||
+                                std::isspace(static_cast<unsigned char>(line[i + 1])))) {
             break;
         } else if (c == '"') {
             size_t end = line.find('"', i + 1);
@@ -39,7 +41,8 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& err
             i = end + 1;
         } else {
             size_t end = i;
-            while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])) && line[end] != '"')
+            while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])) &&
+                   line[end] != '"')
                 ++end;
             out.push_back({line.substr(i, end - i), false});
             i = end;
@@ -70,9 +73,11 @@ bool parseRange(const std::string& s, std::vector<int>& values) {
             continue;
         }
         int a = 0, b = 0;
-        if (!parseInt(part.substr(0, dots), a) || !parseInt(part.substr(dots + 2), b) || b < a || b - a > 10000)
+        if (!parseInt(part.substr(0, dots), a) || !parseInt(part.substr(dots + 2), b) || b < a ||
+            b - a > 10000)
             return false;
-        for (int v = a; v <= b; ++v) values.push_back(v);
+        for (int v = a; v <= b; ++v)
+            values.push_back(v);
     }
     return !values.empty();
 }
@@ -179,9 +184,14 @@ bool parseColor(const std::string& s, uint8_t rgba[4]) {
     return true;
 }
 
+std::string particleTextureName(const std::string& plistName) {
+    return stripExtension(plistName) + "_texture.png";
+}
+
 std::vector<std::string> Entry::outputs() const {
     if (kind == "slot") return {};
     if (kind == "skeleton") return {name + ".json", name + ".atlas", name + ".png"};
+    if (kind == "particle" && get("texture", "file") == "file") return {name, particleTextureName(name)};
     return {name};
 }
 
@@ -193,15 +203,18 @@ std::string Entry::get(const std::string& key, const std::string& fallback) cons
 uint64_t Entry::hash(const std::string& generatorVersion) const {
     uint64_t h = fnv1a(generatorVersion);
     h = fnv1a(kind + "\n" + name + "\n" + word + "\n", h);
-    for (int n : numbers) h = fnv1a(std::to_string(n) + ",", h);
+    for (int n : numbers)
+        h = fnv1a(std::to_string(n) + ",", h);
     h = fnv1a(std::to_string(frame) + "/" + std::to_string(frameCount) + "\n", h);
-    for (const auto& [k, v] : keys) h = fnv1a(k + "=" + v + "\n", h);
+    for (const auto& [k, v] : keys)
+        h = fnv1a(k + "=" + v + "\n", h);
     return h;
 }
 
 void parseManifestText(const std::string& text, const std::string& source, Manifest& out) {
     std::set<std::string> seen;
-    for (const auto& e : out.entries) seen.insert(dedupKey(e));
+    for (const auto& e : out.entries)
+        seen.insert(dedupKey(e));
 
     std::istringstream in(text);
     std::string line;
@@ -296,7 +309,8 @@ void parseManifestText(const std::string& text, const std::string& source, Manif
 
         // Cartesian product of the ranges; the last range varies fastest and counts the frames.
         size_t total = 1;
-        for (const auto& r : ranges) total *= r.size();
+        for (const auto& r : ranges)
+            total *= r.size();
         const int lastSize = ranges.empty() ? 1 : int(ranges.back().size());
         for (const auto& word : words) {
             for (size_t k = 0; k < total; ++k) {
@@ -314,7 +328,8 @@ void parseManifestText(const std::string& text, const std::string& source, Manif
                 if (kind == "skeleton") e.name = stripExtension(e.name);
                 const std::string key = dedupKey(e);
                 if (!seen.insert(key).second) {
-                    out.notes.push_back(where + "'" + e.name + "' is already listed earlier; this line is skipped");
+                    out.notes.push_back(where + "'" + e.name +
+                                        "' is already listed earlier; this line is skipped");
                     continue;
                 }
                 out.entries.push_back(std::move(e));

@@ -11,17 +11,17 @@
 namespace artgen {
 
 struct Entry {
-    std::string kind;                          // png, skeleton, slot, particle, voice, sfx, music, font, strings
-    std::string pattern;                       // the name as written, with its %d / %s
-    std::string name;                          // the expanded name (for skeletons: without extension)
-    std::vector<int> numbers;                  // the values that filled the %d placeholders
-    std::string word;                          // the value that filled %s
-    int frame = 0;                             // position of this entry in its family (0-based)
-    int frameCount = 1;                        // size of its family along the last range
-    std::map<std::string, std::string> keys;   // key -> value, quotes removed
-    std::string source;                        // manifest file name
+    std::string kind;         // png, skeleton, slot, particle, voice, sfx, music, font, strings
+    std::string pattern;      // the name as written, with its %d / %s
+    std::string name;         // the expanded name (for skeletons: without extension)
+    std::vector<int> numbers; // the values that filled the %d placeholders
+    std::string word;         // the value that filled %s
+    int frame = 0;            // position of this entry in its family (0-based)
+    int frameCount = 1;       // size of its family along the last range
+    std::map<std::string, std::string> keys; // key -> value, quotes removed
+    std::string source;                      // manifest file name
     int line = 0;
-    std::string text;                          // the raw line, part of the entry's hash
+    std::string text; // the raw line, part of the entry's hash
 
     // Files this entry writes, relative to the pack folder (skeletons write three).
     std::vector<std::string> outputs() const;
@@ -32,9 +32,9 @@ struct Entry {
 };
 
 struct Manifest {
-    std::vector<Entry> entries;          // in reading order, duplicates removed
-    std::vector<std::string> errors;     // malformed lines (the pack is incomplete)
-    std::vector<std::string> notes;      // duplicates that were skipped
+    std::vector<Entry> entries;      // in reading order, duplicates removed
+    std::vector<std::string> errors; // malformed lines (the pack is incomplete)
+    std::vector<std::string> notes;  // duplicates that were skipped
 };
 
 // Reads every *.txt of the folder (common.txt first, the others in name order).
@@ -46,6 +46,8 @@ void parseManifestText(const std::string& text, const std::string& source, Manif
 bool parseSize(const std::string& s, int& w, int& h);
 bool parseColor(const std::string& s, uint8_t rgba[4]);
 std::vector<std::string> splitList(const std::string& s, char sep = ',');
+// The picture a particle file with `texture file` names.
+std::string particleTextureName(const std::string& plistName);
 uint64_t fnv1a(const std::string& s, uint64_t h = 1469598103934665603ull);
 
 } // namespace artgen

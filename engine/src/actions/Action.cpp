@@ -17,7 +17,9 @@ void Action::stop() {
     stopped_ = true;
 }
 
-void ActionInterval::initWithDuration(float d) { duration_ = d > 0 ? d : 0; }
+void ActionInterval::initWithDuration(float d) {
+    duration_ = d > 0 ? d : 0;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -25,7 +27,9 @@ void ActionInterval::startWithTarget(Node* target) {
     firstTick_ = true;
 }
 
-bool ActionInterval::isDone() const { return !firstTick_ && timeReached(elapsed_, duration_); }
+bool ActionInterval::isDone() const {
+    return !firstTick_ && timeReached(elapsed_, duration_);
+}
 
 void ActionInterval::step(float dt) {
     // The first step shows progress 0: an action started during a frame does not jump ahead by that

@@ -47,7 +47,7 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) 
     }
     TargetState* ts = stateOrCreate(target);
     ts->paused = paused;
-    ts->actions.push_back(Running{std::move(action), false, false});
+    ts->actions.push_back(Running{std::move(action), false, false, now_});
     ++ts->live;
     ++live_;
 }
@@ -65,7 +65,8 @@ void ActionManager::stopEntries(TargetState* ts, const std::vector<size_t>& whic
         if (r.started) toStop.push_back(r.action);
     }
     if (!which.empty()) dirty_ = true;
-    for (auto& a : toStop) a->stop();
+    for (auto& a : toStop)
+        a->stop();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -156,7 +157,7 @@ void ActionManager::pauseTarget(Node* target) {
 void ActionManager::resumeTarget(Node* target) {
     if (TargetState* ts = state(target)) {
         ts->paused = false;
-        if (ts->live == 0) dirty_ = true;  // an empty, unpaused state can go
+        if (ts->live == 0) dirty_ = true; // an empty, unpaused state can go
     }
 }
 
@@ -165,7 +166,9 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return ts && ts->paused;
 }
 
-size_t ActionManager::totalActions() const { return live_; }
+size_t ActionManager::totalActions() const {
+    return live_;
+}
 
 void ActionManager::update(float dt) {
     {
@@ -184,10 +187,17 @@ void ActionManager::update(float dt) {
                 RefPtr<Action> action = ts->actions[ai].action;
                 if (!ts->actions[ai].started) {
                     ts->actions[ai].started = true;
+                    const float lead = std::clamp(float(now_ - ts->actions[ai].addedAt), 0.0f, dt);
                     action->startWithTarget(ts->target);
                     if (ts->removed || ts->actions[ai].removed) continue;
+                    // The first step shows progress 0 (and instant actions act); then the time since
+                    // the action was run.
+                    action->step(0.0f);
+                    if (ts->removed || ts->actions[ai].removed) continue;
+                    if (lead > 0 && !action->isDone()) action->step(lead);
+                } else {
+                    action->step(dt);
                 }
-                action->step(dt);
                 if (ts->removed || ts->actions[ai].removed) continue;
                 if (action->isDone()) stopEntries(ts, {ai});
             }

@@ -9,8 +9,12 @@ namespace cw {
 
 inline constexpr float kTimeEpsilon = 1e-4f;
 
-inline bool timeReached(float elapsed, float duration) { return elapsed >= duration - kTimeEpsilon; }
+inline bool timeReached(float elapsed, float duration) {
+    return elapsed >= duration - kTimeEpsilon;
+}
 
-inline float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+inline float clamp01(float t) {
+    return std::clamp(t, 0.0f, 1.0f);
+}
 
 } // namespace cw

@@ -67,7 +67,9 @@ void Animate::update(float t) {
     sprite->setTexture(pictures[size_t(index)]);
 }
 
-RefPtr<ActionInterval> Animate::cloneInterval() const { return Animate::create(animation_); }
+RefPtr<ActionInterval> Animate::cloneInterval() const {
+    return Animate::create(animation_);
+}
 
 RefPtr<Action> Animate::reverse() const {
     std::vector<std::string> reversed(animation_->pictures().rbegin(), animation_->pictures().rend());

@@ -26,14 +26,16 @@ std::vector<RefPtr<FiniteTimeAction>> withoutNulls(std::vector<RefPtr<FiniteTime
     return out;
 }
 
+// clone() and reverse() of a finite action give finite actions; the new reference is taken before the
+// temporary one goes.
 template <class T> RefPtr<FiniteTimeAction> cloneFinite(const T& a) {
     RefPtr<Action> c = a->clone();
-    return RefPtr<FiniteTimeAction>(static_cast<FiniteTimeAction*>(c.detach()));
+    return RefPtr<FiniteTimeAction>(dynamic_cast<FiniteTimeAction*>(c.get()));
 }
 
 template <class T> RefPtr<FiniteTimeAction> reverseFinite(const T& a) {
     RefPtr<Action> r = a->reverse();
-    return RefPtr<FiniteTimeAction>(static_cast<FiniteTimeAction*>(r.detach()));
+    return RefPtr<FiniteTimeAction>(dynamic_cast<FiniteTimeAction*>(r.get()));
 }
 
 } // namespace
@@ -103,7 +105,8 @@ void Sequence::update(float t) {
 
 RefPtr<ActionInterval> Sequence::cloneInterval() const {
     std::vector<RefPtr<FiniteTimeAction>> copies;
-    for (auto& a : actions_) copies.push_back(cloneFinite(a));
+    for (auto& a : actions_)
+        copies.push_back(cloneFinite(a));
     return createWithVector(std::move(copies));
 }
 
@@ -123,7 +126,8 @@ RefPtr<Spawn> Spawn::createWithVector(std::vector<RefPtr<FiniteTimeAction>> acti
     RefPtr<Spawn> s(new Spawn());
     s->actions_ = withoutNulls(std::move(actions), "Spawn");
     float longest = 0;
-    for (auto& a : s->actions_) longest = std::max(longest, a->getDuration());
+    for (auto& a : s->actions_)
+        longest = std::max(longest, a->getDuration());
     s->initWithDuration(longest);
     return s;
 }
@@ -147,7 +151,9 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
-void Spawn::step(float dt) { ActionInterval::step(dt); }
+void Spawn::step(float dt) {
+    ActionInterval::step(dt);
+}
 
 void Spawn::update(float t) {
     if (stopped_ || !target_) return;
@@ -171,7 +177,8 @@ void Spawn::update(float t) {
 
 RefPtr<ActionInterval> Spawn::cloneInterval() const {
     std::vector<RefPtr<FiniteTimeAction>> copies;
-    for (auto& a : actions_) copies.push_back(cloneFinite(a));
+    for (auto& a : actions_)
+        copies.push_back(cloneFinite(a));
     return createWithVector(std::move(copies));
 }
 
@@ -289,7 +296,9 @@ void RepeatForever::step(float dt) {
     }
 }
 
-RefPtr<ActionInterval> RepeatForever::cloneInterval() const { return RepeatForever::create(inner_->cloneInterval()); }
+RefPtr<ActionInterval> RepeatForever::cloneInterval() const {
+    return RepeatForever::create(inner_->cloneInterval());
+}
 
 RefPtr<Action> RepeatForever::reverse() const {
     RefPtr<Action> r = inner_->reverse();
@@ -327,9 +336,13 @@ void Speed::step(float dt) {
     inner_->step(dt * speed_);
 }
 
-bool Speed::isDone() const { return inner_->isDone(); }
+bool Speed::isDone() const {
+    return inner_->isDone();
+}
 
-RefPtr<Action> Speed::clone() const { return Speed::create(inner_->cloneInterval(), speed_); }
+RefPtr<Action> Speed::clone() const {
+    return Speed::create(inner_->cloneInterval(), speed_);
+}
 
 RefPtr<Action> Speed::reverse() const {
     RefPtr<Action> r = inner_->reverse();

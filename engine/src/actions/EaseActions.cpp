@@ -2,8 +2,8 @@
 
 #include "cw/actions/EaseActions.h"
 
-#include "cw/base/Log.h"
 #include "cw/actions/IntervalActions.h"
+#include "cw/base/Log.h"
 
 #include <cmath>
 #include <numbers>
@@ -42,7 +42,6 @@ float elasticIn(float t, float period) {
     return -std::pow(2.0f, 10.0f * t) * std::sin((t - s) * 2.0f * kPi / period);
 }
 
-
 } // namespace
 
 void ActionEase::initWithAction(RefPtr<ActionInterval> action) {
@@ -74,52 +73,54 @@ void ActionEase::update(float t) {
         inner_->update(ease(t));
 }
 
-#define CW_EASE_COMMON(Name, Reverse)                                                                   \
-    RefPtr<Name> Name::create(RefPtr<ActionInterval> action) {                                         \
-        RefPtr<Name> e(new Name());                                                                    \
-        e->initWithAction(std::move(action));                                                          \
-        return e;                                                                                      \
-    }                                                                                                  \
-    RefPtr<ActionInterval> Name::cloneInterval() const { return Name::create(inner_->cloneInterval()); } \
-    RefPtr<Action> Name::reverse() const {                                                             \
-        RefPtr<Action> r = inner_->reverse();                                                          \
-        auto* interval = dynamic_cast<ActionInterval*>(r.get());                                       \
-        if (!interval) return nullptr;                                                                 \
-        return Reverse::create(RefPtr<ActionInterval>(interval));                                      \
+#define CW_EASE_COMMON(Name, Reverse)                                                                        \
+    RefPtr<Name> Name::create(RefPtr<ActionInterval> action) {                                               \
+        RefPtr<Name> e(new Name());                                                                          \
+        e->initWithAction(std::move(action));                                                                \
+        return e;                                                                                            \
+    }                                                                                                        \
+    RefPtr<ActionInterval> Name::cloneInterval() const {                                                     \
+        return Name::create(inner_->cloneInterval());                                                        \
+    }                                                                                                        \
+    RefPtr<Action> Name::reverse() const {                                                                   \
+        RefPtr<Action> r = inner_->reverse();                                                                \
+        auto* interval = dynamic_cast<ActionInterval*>(r.get());                                             \
+        if (!interval) return nullptr;                                                                       \
+        return Reverse::create(RefPtr<ActionInterval>(interval));                                            \
     }
 
-#define CW_RATE_EASE_COMMON(Name, Reverse)                                                              \
-    RefPtr<Name> Name::create(RefPtr<ActionInterval> action, float rate) {                             \
-        RefPtr<Name> e(new Name());                                                                    \
-        e->initWithAction(std::move(action));                                                          \
-        e->rate_ = rate;                                                                               \
-        return e;                                                                                      \
-    }                                                                                                  \
-    RefPtr<ActionInterval> Name::cloneInterval() const {                                               \
-        return Name::create(inner_->cloneInterval(), rate_);                                           \
-    }                                                                                                  \
-    RefPtr<Action> Name::reverse() const {                                                             \
-        RefPtr<Action> r = inner_->reverse();                                                          \
-        auto* interval = dynamic_cast<ActionInterval*>(r.get());                                       \
-        if (!interval) return nullptr;                                                                 \
-        return Reverse::create(RefPtr<ActionInterval>(interval), rate_);                               \
+#define CW_RATE_EASE_COMMON(Name, Reverse)                                                                   \
+    RefPtr<Name> Name::create(RefPtr<ActionInterval> action, float rate) {                                   \
+        RefPtr<Name> e(new Name());                                                                          \
+        e->initWithAction(std::move(action));                                                                \
+        e->rate_ = rate;                                                                                     \
+        return e;                                                                                            \
+    }                                                                                                        \
+    RefPtr<ActionInterval> Name::cloneInterval() const {                                                     \
+        return Name::create(inner_->cloneInterval(), rate_);                                                 \
+    }                                                                                                        \
+    RefPtr<Action> Name::reverse() const {                                                                   \
+        RefPtr<Action> r = inner_->reverse();                                                                \
+        auto* interval = dynamic_cast<ActionInterval*>(r.get());                                             \
+        if (!interval) return nullptr;                                                                       \
+        return Reverse::create(RefPtr<ActionInterval>(interval), rate_);                                     \
     }
 
-#define CW_ELASTIC_EASE_COMMON(Name, Reverse)                                                           \
-    RefPtr<Name> Name::create(RefPtr<ActionInterval> action, float period) {                           \
-        RefPtr<Name> e(new Name());                                                                    \
-        e->initWithAction(std::move(action));                                                          \
-        e->period_ = period > 0 ? period : 0.3f;                                                       \
-        return e;                                                                                      \
-    }                                                                                                  \
-    RefPtr<ActionInterval> Name::cloneInterval() const {                                               \
-        return Name::create(inner_->cloneInterval(), period_);                                         \
-    }                                                                                                  \
-    RefPtr<Action> Name::reverse() const {                                                             \
-        RefPtr<Action> r = inner_->reverse();                                                          \
-        auto* interval = dynamic_cast<ActionInterval*>(r.get());                                       \
-        if (!interval) return nullptr;                                                                 \
-        return Reverse::create(RefPtr<ActionInterval>(interval), period_);                             \
+#define CW_ELASTIC_EASE_COMMON(Name, Reverse)                                                                \
+    RefPtr<Name> Name::create(RefPtr<ActionInterval> action, float period) {                                 \
+        RefPtr<Name> e(new Name());                                                                          \
+        e->initWithAction(std::move(action));                                                                \
+        e->period_ = period > 0 ? period : 0.3f;                                                             \
+        return e;                                                                                            \
+    }                                                                                                        \
+    RefPtr<ActionInterval> Name::cloneInterval() const {                                                     \
+        return Name::create(inner_->cloneInterval(), period_);                                               \
+    }                                                                                                        \
+    RefPtr<Action> Name::reverse() const {                                                                   \
+        RefPtr<Action> r = inner_->reverse();                                                                \
+        auto* interval = dynamic_cast<ActionInterval*>(r.get());                                             \
+        if (!interval) return nullptr;                                                                       \
+        return Reverse::create(RefPtr<ActionInterval>(interval), period_);                                   \
     }
 
 CW_RATE_EASE_COMMON(EaseIn, EaseOut)
@@ -142,8 +143,12 @@ CW_ELASTIC_EASE_COMMON(EaseElasticInOut, EaseElasticInOut)
 #undef CW_RATE_EASE_COMMON
 #undef CW_ELASTIC_EASE_COMMON
 
-float EaseIn::ease(float t) const { return std::pow(t, rate_); }
-float EaseOut::ease(float t) const { return std::pow(t, 1.0f / rate_); }
+float EaseIn::ease(float t) const {
+    return std::pow(t, rate_);
+}
+float EaseOut::ease(float t) const {
+    return std::pow(t, 1.0f / rate_);
+}
 
 float EaseInOut::ease(float t) const {
     t *= 2.0f;
@@ -151,9 +156,15 @@ float EaseInOut::ease(float t) const {
     return 1.0f - 0.5f * std::pow(2.0f - t, rate_);
 }
 
-float EaseSineIn::ease(float t) const { return 1.0f - std::cos(t * kPi / 2.0f); }
-float EaseSineOut::ease(float t) const { return std::sin(t * kPi / 2.0f); }
-float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(kPi * t) - 1.0f); }
+float EaseSineIn::ease(float t) const {
+    return 1.0f - std::cos(t * kPi / 2.0f);
+}
+float EaseSineOut::ease(float t) const {
+    return std::sin(t * kPi / 2.0f);
+}
+float EaseSineInOut::ease(float t) const {
+    return -0.5f * (std::cos(kPi * t) - 1.0f);
+}
 
 float EaseBackIn::ease(float t) const {
     const float s = kBackOvershoot;
@@ -174,16 +185,24 @@ float EaseBackInOut::ease(float t) const {
     return (t * t * ((s + 1.0f) * t + s)) / 2.0f + 1.0f;
 }
 
-float EaseBounceIn::ease(float t) const { return 1.0f - bounceOut(1.0f - t); }
-float EaseBounceOut::ease(float t) const { return bounceOut(t); }
+float EaseBounceIn::ease(float t) const {
+    return 1.0f - bounceOut(1.0f - t);
+}
+float EaseBounceOut::ease(float t) const {
+    return bounceOut(t);
+}
 
 float EaseBounceInOut::ease(float t) const {
     if (t < 0.5f) return (1.0f - bounceOut(1.0f - 2.0f * t)) * 0.5f;
     return bounceOut(2.0f * t - 1.0f) * 0.5f + 0.5f;
 }
 
-float EaseElasticIn::ease(float t) const { return elasticIn(t, period_); }
-float EaseElasticOut::ease(float t) const { return elasticOut(t, period_); }
+float EaseElasticIn::ease(float t) const {
+    return elasticIn(t, period_);
+}
+float EaseElasticOut::ease(float t) const {
+    return elasticOut(t, period_);
+}
 
 float EaseElasticInOut::ease(float t) const {
     if (t <= 0 || t >= 1) return t;

@@ -7,25 +7,37 @@
 
 namespace cw {
 
-RefPtr<Show> Show::create() { return RefPtr<Show>(new Show()); }
+RefPtr<Show> Show::create() {
+    return RefPtr<Show>(new Show());
+}
 
 void Show::startWithTarget(Node* t) {
     ActionInstant::startWithTarget(t);
     t->setVisible(true);
 }
 
-RefPtr<Action> Show::clone() const { return Show::create(); }
-RefPtr<Action> Show::reverse() const { return Hide::create(); }
+RefPtr<Action> Show::clone() const {
+    return Show::create();
+}
+RefPtr<Action> Show::reverse() const {
+    return Hide::create();
+}
 
-RefPtr<Hide> Hide::create() { return RefPtr<Hide>(new Hide()); }
+RefPtr<Hide> Hide::create() {
+    return RefPtr<Hide>(new Hide());
+}
 
 void Hide::startWithTarget(Node* t) {
     ActionInstant::startWithTarget(t);
     t->setVisible(false);
 }
 
-RefPtr<Action> Hide::clone() const { return Hide::create(); }
-RefPtr<Action> Hide::reverse() const { return Show::create(); }
+RefPtr<Action> Hide::clone() const {
+    return Hide::create();
+}
+RefPtr<Action> Hide::reverse() const {
+    return Show::create();
+}
 
 RefPtr<Place> Place::create(Vec2 position) {
     RefPtr<Place> a(new Place());
@@ -38,9 +50,13 @@ void Place::startWithTarget(Node* t) {
     t->setPosition(position_);
 }
 
-RefPtr<Action> Place::clone() const { return Place::create(position_); }
+RefPtr<Action> Place::clone() const {
+    return Place::create(position_);
+}
 
-RefPtr<RemoveSelf> RemoveSelf::create() { return RefPtr<RemoveSelf>(new RemoveSelf()); }
+RefPtr<RemoveSelf> RemoveSelf::create() {
+    return RefPtr<RemoveSelf>(new RemoveSelf());
+}
 
 void RemoveSelf::startWithTarget(Node* t) {
     ActionInstant::startWithTarget(t);
@@ -48,7 +64,9 @@ void RemoveSelf::startWithTarget(Node* t) {
     t->removeFromParent(true);
 }
 
-RefPtr<Action> RemoveSelf::clone() const { return RemoveSelf::create(); }
+RefPtr<Action> RemoveSelf::clone() const {
+    return RemoveSelf::create();
+}
 
 RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) {
     RefPtr<CallFunc> a(new CallFunc());
@@ -63,7 +81,9 @@ void CallFunc::startWithTarget(Node* t) {
     if (fn_) fn_();
 }
 
-RefPtr<Action> CallFunc::clone() const { return CallFunc::create(fn_); }
+RefPtr<Action> CallFunc::clone() const {
+    return CallFunc::create(fn_);
+}
 
 RefPtr<CallFuncN> CallFuncN::create(std::function<void(Node*)> fn) {
     RefPtr<CallFuncN> a(new CallFuncN());
@@ -78,6 +98,8 @@ void CallFuncN::startWithTarget(Node* t) {
     if (fn_) fn_(t);
 }
 
-RefPtr<Action> CallFuncN::clone() const { return CallFuncN::create(fn_); }
+RefPtr<Action> CallFuncN::clone() const {
+    return CallFuncN::create(fn_);
+}
 
 } // namespace cw

@@ -47,8 +47,12 @@ void MoveBy::update(float t) {
     previous_ = next;
 }
 
-RefPtr<ActionInterval> MoveBy::cloneInterval() const { return MoveBy::create(duration_, delta_); }
-RefPtr<Action> MoveBy::reverse() const { return MoveBy::create(duration_, -delta_); }
+RefPtr<ActionInterval> MoveBy::cloneInterval() const {
+    return MoveBy::create(duration_, delta_);
+}
+RefPtr<Action> MoveBy::reverse() const {
+    return MoveBy::create(duration_, -delta_);
+}
 
 RefPtr<MoveTo> MoveTo::create(float duration, Vec2 position) {
     RefPtr<MoveTo> a(new MoveTo());
@@ -68,11 +72,15 @@ void MoveTo::update(float t) {
     target_->setPosition(t >= 1.0f ? end_ : start_ + delta_ * t);
 }
 
-RefPtr<ActionInterval> MoveTo::cloneInterval() const { return MoveTo::create(duration_, end_); }
+RefPtr<ActionInterval> MoveTo::cloneInterval() const {
+    return MoveTo::create(duration_, end_);
+}
 
 // --- ScaleTo / ScaleBy ---
 
-RefPtr<ScaleTo> ScaleTo::create(float duration, float s) { return create(duration, s, s); }
+RefPtr<ScaleTo> ScaleTo::create(float duration, float s) {
+    return create(duration, s, s);
+}
 
 RefPtr<ScaleTo> ScaleTo::create(float duration, float sx, float sy) {
     RefPtr<ScaleTo> a(new ScaleTo());
@@ -100,9 +108,13 @@ void ScaleTo::update(float t) {
         target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t);
 }
 
-RefPtr<ActionInterval> ScaleTo::cloneInterval() const { return ScaleTo::create(duration_, endX_, endY_); }
+RefPtr<ActionInterval> ScaleTo::cloneInterval() const {
+    return ScaleTo::create(duration_, endX_, endY_);
+}
 
-RefPtr<ScaleBy> ScaleBy::create(float duration, float s) { return create(duration, s, s); }
+RefPtr<ScaleBy> ScaleBy::create(float duration, float s) {
+    return create(duration, s, s);
+}
 
 RefPtr<ScaleBy> ScaleBy::create(float duration, float sx, float sy) {
     RefPtr<ScaleBy> a(new ScaleBy());
@@ -122,7 +134,9 @@ void ScaleBy::startWithTarget(Node* t) {
     deltaY_ = finalY_ - startY_;
 }
 
-RefPtr<ActionInterval> ScaleBy::cloneInterval() const { return ScaleBy::create(duration_, endX_, endY_); }
+RefPtr<ActionInterval> ScaleBy::cloneInterval() const {
+    return ScaleBy::create(duration_, endX_, endY_);
+}
 
 RefPtr<Action> ScaleBy::reverse() const {
     // A factor of 0 has no inverse; keep the scale rather than divide by zero.
@@ -155,7 +169,9 @@ void RotateTo::update(float t) {
     target_->setRotation(t >= 1.0f ? end_ : start_ + diff_ * t);
 }
 
-RefPtr<ActionInterval> RotateTo::cloneInterval() const { return RotateTo::create(duration_, end_); }
+RefPtr<ActionInterval> RotateTo::cloneInterval() const {
+    return RotateTo::create(duration_, end_);
+}
 
 RefPtr<RotateBy> RotateBy::create(float duration, float degrees) {
     RefPtr<RotateBy> a(new RotateBy());
@@ -174,8 +190,12 @@ void RotateBy::update(float t) {
     target_->setRotation(start_ + delta_ * t);
 }
 
-RefPtr<ActionInterval> RotateBy::cloneInterval() const { return RotateBy::create(duration_, delta_); }
-RefPtr<Action> RotateBy::reverse() const { return RotateBy::create(duration_, -delta_); }
+RefPtr<ActionInterval> RotateBy::cloneInterval() const {
+    return RotateBy::create(duration_, delta_);
+}
+RefPtr<Action> RotateBy::reverse() const {
+    return RotateBy::create(duration_, -delta_);
+}
 
 // --- JumpBy / JumpTo ---
 
@@ -207,8 +227,12 @@ void JumpBy::update(float t) {
     previous_ = next;
 }
 
-RefPtr<ActionInterval> JumpBy::cloneInterval() const { return JumpBy::create(duration_, delta_, height_, jumps_); }
-RefPtr<Action> JumpBy::reverse() const { return JumpBy::create(duration_, -delta_, height_, jumps_); }
+RefPtr<ActionInterval> JumpBy::cloneInterval() const {
+    return JumpBy::create(duration_, delta_, height_, jumps_);
+}
+RefPtr<Action> JumpBy::reverse() const {
+    return JumpBy::create(duration_, -delta_, height_, jumps_);
+}
 
 RefPtr<JumpTo> JumpTo::create(float duration, Vec2 position, float height, int jumps) {
     RefPtr<JumpTo> a(new JumpTo());
@@ -235,7 +259,9 @@ void JumpTo::update(float t) {
     target_->setPosition(start_ + Vec2(delta_.x * t, y));
 }
 
-RefPtr<ActionInterval> JumpTo::cloneInterval() const { return JumpTo::create(duration_, end_, height_, jumps_); }
+RefPtr<ActionInterval> JumpTo::cloneInterval() const {
+    return JumpTo::create(duration_, end_, height_, jumps_);
+}
 
 // --- FadeTo / FadeIn / FadeOut ---
 
@@ -256,7 +282,9 @@ void FadeTo::update(float t) {
     target_->setOpacity(t >= 1.0f ? to_ : lerpByte(from_, to_, t));
 }
 
-RefPtr<ActionInterval> FadeTo::cloneInterval() const { return FadeTo::create(duration_, to_); }
+RefPtr<ActionInterval> FadeTo::cloneInterval() const {
+    return FadeTo::create(duration_, to_);
+}
 
 RefPtr<FadeIn> FadeIn::create(float duration) {
     RefPtr<FadeIn> a(new FadeIn());
@@ -265,8 +293,12 @@ RefPtr<FadeIn> FadeIn::create(float duration) {
     return a;
 }
 
-RefPtr<ActionInterval> FadeIn::cloneInterval() const { return FadeIn::create(duration_); }
-RefPtr<Action> FadeIn::reverse() const { return FadeOut::create(duration_); }
+RefPtr<ActionInterval> FadeIn::cloneInterval() const {
+    return FadeIn::create(duration_);
+}
+RefPtr<Action> FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
 
 RefPtr<FadeOut> FadeOut::create(float duration) {
     RefPtr<FadeOut> a(new FadeOut());
@@ -275,8 +307,12 @@ RefPtr<FadeOut> FadeOut::create(float duration) {
     return a;
 }
 
-RefPtr<ActionInterval> FadeOut::cloneInterval() const { return FadeOut::create(duration_); }
-RefPtr<Action> FadeOut::reverse() const { return FadeIn::create(duration_); }
+RefPtr<ActionInterval> FadeOut::cloneInterval() const {
+    return FadeOut::create(duration_);
+}
+RefPtr<Action> FadeOut::reverse() const {
+    return FadeIn::create(duration_);
+}
 
 // --- TintTo / TintBy ---
 
@@ -298,10 +334,13 @@ void TintTo::update(float t) {
         target_->setColor(to_);
         return;
     }
-    target_->setColor({lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
+    target_->setColor(
+        {lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
 }
 
-RefPtr<ActionInterval> TintTo::cloneInterval() const { return TintTo::create(duration_, to_.r, to_.g, to_.b); }
+RefPtr<ActionInterval> TintTo::cloneInterval() const {
+    return TintTo::create(duration_, to_.r, to_.g, to_.b);
+}
 
 RefPtr<TintBy> TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db) {
     RefPtr<TintBy> a(new TintBy());
@@ -322,7 +361,9 @@ void TintBy::update(float t) {
     target_->setColor({addByte(from_.r, dr_, t), addByte(from_.g, dg_, t), addByte(from_.b, db_, t)});
 }
 
-RefPtr<ActionInterval> TintBy::cloneInterval() const { return TintBy::create(duration_, dr_, dg_, db_); }
+RefPtr<ActionInterval> TintBy::cloneInterval() const {
+    return TintBy::create(duration_, dr_, dg_, db_);
+}
 
 RefPtr<Action> TintBy::reverse() const {
     return TintBy::create(duration_, int16_t(-dr_), int16_t(-dg_), int16_t(-db_));
@@ -355,8 +396,12 @@ void Blink::stop() {
     ActionInterval::stop();
 }
 
-RefPtr<ActionInterval> Blink::cloneInterval() const { return Blink::create(duration_, times_); }
-RefPtr<Action> Blink::reverse() const { return Blink::create(duration_, times_); }
+RefPtr<ActionInterval> Blink::cloneInterval() const {
+    return Blink::create(duration_, times_);
+}
+RefPtr<Action> Blink::reverse() const {
+    return Blink::create(duration_, times_);
+}
 
 // --- DelayTime ---
 
@@ -366,7 +411,11 @@ RefPtr<DelayTime> DelayTime::create(float duration) {
     return a;
 }
 
-RefPtr<ActionInterval> DelayTime::cloneInterval() const { return DelayTime::create(duration_); }
-RefPtr<Action> DelayTime::reverse() const { return DelayTime::create(duration_); }
+RefPtr<ActionInterval> DelayTime::cloneInterval() const {
+    return DelayTime::create(duration_);
+}
+RefPtr<Action> DelayTime::reverse() const {
+    return DelayTime::create(duration_);
+}
 
 } // namespace cw

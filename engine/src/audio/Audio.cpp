@@ -20,7 +20,9 @@ std::optional<std::string> resolveSound(const std::string& file) {
     return Director::instance()->resources().resolve(file);
 }
 
-double gameTime(double fallback) { return Director::exists() ? Director::instance()->time() : fallback; }
+double gameTime(double fallback) {
+    return Director::exists() ? Director::instance()->time() : fallback;
+}
 
 } // namespace
 

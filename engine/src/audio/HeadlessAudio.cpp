@@ -10,7 +10,7 @@ namespace cw {
 namespace {
 
 class HeadlessAudioBackend final : public AudioBackend {
-public:
+  public:
     double load(const std::string& path) override { return audio::decodedLength(path); }
     int play(const std::string&, bool) override { return nextHandle_++; }
     void stop(int) override {}
@@ -19,7 +19,7 @@ public:
     void setEffectsVolume(float) override {}
     bool playMusic(const std::string& path, bool) override {
         // Music is streamed by a real device; here it is enough that the file is there and not empty.
-        struct stat st{};
+        struct stat st {};
         return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
     }
     void stopMusic() override {}
@@ -27,12 +27,14 @@ public:
     void resumeMusic() override {}
     void setMusicVolume(float) override {}
 
-private:
+  private:
     int nextHandle_ = 1;
 };
 
 } // namespace
 
-std::unique_ptr<AudioBackend> createHeadlessAudioBackend() { return std::make_unique<HeadlessAudioBackend>(); }
+std::unique_ptr<AudioBackend> createHeadlessAudioBackend() {
+    return std::make_unique<HeadlessAudioBackend>();
+}
 
 } // namespace cw

@@ -16,7 +16,7 @@ namespace cw {
 namespace {
 
 class MixerAudioBackend final : public AudioBackend {
-public:
+  public:
     MixerAudioBackend() {
         Mix_AllocateChannels(32);
         owners_.assign(32, 0);
@@ -94,7 +94,7 @@ public:
     void resumeMusic() override { Mix_ResumeMusic(); }
     void setMusicVolume(float v) override { Mix_VolumeMusic(int(v * MIX_MAX_VOLUME + 0.5f)); }
 
-private:
+  private:
     Mix_Chunk* chunk_(const std::string& path) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;

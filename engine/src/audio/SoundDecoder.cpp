@@ -19,8 +19,7 @@ bool ensureMixerOpen() {
     // A previous attempt may have left the subsystem up on a driver without a device.
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         logf("Audio: cannot open the decoder (dummy audio driver): %s", SDL_GetError());
         failedBefore = true;
         return false;
@@ -43,7 +42,7 @@ double decodedLength(const std::string& path) {
     };
     static std::map<std::string, Entry> cache;
 
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     auto it = cache.find(path);
     if (it != cache.end() && it->second.mtime == (long long)st.st_mtime && it->second.size == st.st_size)

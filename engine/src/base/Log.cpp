@@ -72,7 +72,9 @@ std::vector<std::string> recentLog(size_t max) {
     return std::vector<std::string>(s.ring.end() - std::ptrdiff_t(n), s.ring.end());
 }
 
-const std::vector<std::string>& allLog() { return state().all; }
+const std::vector<std::string>& allLog() {
+    return state().all;
+}
 
 void clearLog() {
     LogState& s = state();

@@ -49,7 +49,9 @@ Xoshiro256& source() {
 
 } // namespace
 
-void seedRandom(uint64_t seed) { source().seed(seed); }
+void seedRandom(uint64_t seed) {
+    source().seed(seed);
+}
 
 void seedRandomFromSystem() {
     std::random_device device;
@@ -57,8 +59,12 @@ void seedRandomFromSystem() {
     source().seed(seed);
 }
 
-uint32_t random32() { return uint32_t(source().next() >> 32); }
+uint32_t random32() {
+    return uint32_t(source().next() >> 32);
+}
 
 } // namespace cw
 
-extern "C" uint32_t arc4random(void) noexcept { return cw::random32(); }
+extern "C" uint32_t arc4random(void) noexcept {
+    return cw::random32();
+}

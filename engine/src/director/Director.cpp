@@ -23,10 +23,13 @@ enum TouchPhase { kBegan, kMoved, kEnded, kCancelled };
 void collectFrontToBack(Node* node, std::vector<RefPtr<Node>>& out) {
     const auto& children = node->getChildren();
     size_t split = 0;
-    while (split < children.size() && children[split]->getLocalZOrder() < 0) ++split;
-    for (size_t i = children.size(); i > split; --i) collectFrontToBack(children[i - 1].get(), out);
+    while (split < children.size() && children[split]->getLocalZOrder() < 0)
+        ++split;
+    for (size_t i = children.size(); i > split; --i)
+        collectFrontToBack(children[i - 1].get(), out);
     out.push_back(RefPtr<Node>(node));
-    for (size_t i = split; i > 0; --i) collectFrontToBack(children[i - 1].get(), out);
+    for (size_t i = split; i > 0; --i)
+        collectFrontToBack(children[i - 1].get(), out);
 }
 
 } // namespace
@@ -51,8 +54,12 @@ void Director::destroy() {
     delete d;
 }
 
-Director* Director::instance() { return gInstance; }
-bool Director::exists() { return gInstance != nullptr; }
+Director* Director::instance() {
+    return gInstance;
+}
+bool Director::exists() {
+    return gInstance != nullptr;
+}
 
 Director::Director(DirectorConfig config)
     : renderer_(config.renderer ? std::move(config.renderer) : std::make_unique<NullRenderer>()),
@@ -73,7 +80,8 @@ void Director::shutdown() {
     if (!stack_.empty()) {
         RefPtr<Scene> top = stack_.back();
         if (top->isRunning()) leaveScene(top.get(), true);
-        for (auto& s : stack_) s->cleanup();
+        for (size_t k = 0; k + 1 < stack_.size(); ++k)
+            stack_[k]->cleanup();
         if (auto* t = dynamic_cast<TransitionScene*>(top.get())) {
             if (Scene* in = t->inScene(); in && in->isRunning()) leaveScene(in, true);
             if (Scene* out = t->outScene(); out && out->isRunning()) leaveScene(out, true);
@@ -131,8 +139,12 @@ void Director::pushScene(RefPtr<Scene> scene) {
     requests_.push_back({Pending::Push, std::move(scene)});
 }
 
-void Director::popScene() { requests_.push_back({Pending::Pop, nullptr}); }
-void Director::popToRootScene() { requests_.push_back({Pending::PopToRoot, nullptr}); }
+void Director::popScene() {
+    requests_.push_back({Pending::Pop, nullptr});
+}
+void Director::popToRootScene() {
+    requests_.push_back({Pending::PopToRoot, nullptr});
+}
 
 void Director::replaceAllScenes(RefPtr<Scene> scene) {
     if (!scene) {
@@ -142,7 +154,9 @@ void Director::replaceAllScenes(RefPtr<Scene> scene) {
     requests_.push_back({Pending::ReplaceAll, std::move(scene)});
 }
 
-Scene* Director::getRunningScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+Scene* Director::getRunningScene() const {
+    return stack_.empty() ? nullptr : stack_.back().get();
+}
 
 bool Director::isInTransition() const {
     return !stack_.empty() && dynamic_cast<TransitionScene*>(stack_.back().get()) != nullptr;
@@ -153,12 +167,21 @@ void Director::transitionFinished(TransitionScene* t) {
 }
 
 void Director::applyPendingScene() {
-    // Requests made while these are applied (by onEnter / onExit handlers) join the queue.
-    size_t i = 0;
-    for (; i < requests_.size(); ++i) {
+    // Requests made while these are applied (by onEnter / onExit handlers) join the queue. While a
+    // transition runs only its own end is taken; the other requests wait, in order, for it.
+    bool changed = false;
+    // A bound on changes per frame: a scene whose onEnter asks for another scene every time would
+    // otherwise never let the frame end. What is left waits for the next frame.
+    for (int applied = 0; applied < 64; ++applied) {
+        size_t i = 0;
+        if (isInTransition()) {
+            while (i < requests_.size() && requests_[i].kind != Pending::TransitionDone)
+                ++i;
+        }
+        if (i >= requests_.size()) break;
         Request req = requests_[i];
-        // While a transition runs, only its own end is taken; the rest waits for it.
-        if (isInTransition() && req.kind != Pending::TransitionDone) break;
+        requests_.erase(requests_.begin() + std::ptrdiff_t(i));
+        changed = true;
         RefPtr<Scene> top = stack_.empty() ? nullptr : stack_.back();
         auto* incomingTransition = dynamic_cast<TransitionScene*>(req.scene.get());
         switch (req.kind) {
@@ -168,7 +191,8 @@ void Director::applyPendingScene() {
             const bool push = req.kind == Pending::Push;
             if (req.kind == Pending::ReplaceAll) {
                 // The covered scenes are not running; they only need their cleanup.
-                for (size_t k = 0; k + 1 < stack_.size(); ++k) stack_[k]->cleanup();
+                for (size_t k = 0; k + 1 < stack_.size(); ++k)
+                    stack_[k]->cleanup();
                 if (stack_.size() > 1) stack_.erase(stack_.begin(), stack_.end() - 1);
             }
             if (incomingTransition) {
@@ -196,7 +220,8 @@ void Director::applyPendingScene() {
             const size_t keep = req.kind == Pending::PopToRoot ? 1 : stack_.size() - 1;
             if (stack_.size() <= keep) break;
             leaveScene(top.get(), true);
-            for (size_t k = keep; k + 1 < stack_.size(); ++k) stack_[k]->cleanup();
+            for (size_t k = keep; k + 1 < stack_.size(); ++k)
+                stack_[k]->cleanup();
             stack_.resize(keep);
             if (!stack_.empty()) enterScene(stack_.back().get());
             break;
@@ -210,7 +235,7 @@ void Director::applyPendingScene() {
             t->onExit();
             t->cleanup();
             if (out) {
-                out->setVisible(true);  // the wipe hid it; a pushed scene must show again when popped to
+                out->setVisible(true); // the wipe hid it; a pushed scene must show again when popped to
                 out->onExit();
                 if (!pushedByTransition_) out->cleanup();
             }
@@ -221,9 +246,8 @@ void Director::applyPendingScene() {
         }
         }
     }
-    requests_.erase(requests_.begin(), requests_.begin() + std::ptrdiff_t(i));
     // A scene change ends the touch in progress: the layers that had it are gone or covered.
-    if (i > 0) {
+    if (changed) {
         touchTargets_.clear();
         touchDown_ = false;
     }
@@ -233,7 +257,9 @@ void Director::applyPendingScene() {
 
 void Director::mainLoopStep(float dt) {
     ++frame_;
-    time_ += double(dt);
+    // A headless frame adds the exact interval, so 60 frames make 1 s and not 1 s plus float error.
+    time_ += dt == float(animationInterval_) ? animationInterval_ : double(dt);
+    actions_.setTime(time_);
     if (animating_) {
         scheduler_.update(dt);
         actions_.update(dt);
@@ -251,10 +277,18 @@ Vec2 Director::windowToDesign(Vec2 pixel) const {
 
 // --- input ---
 
-void Director::touchBegan(Vec2 p) { dispatchTouch(kBegan, p); }
-void Director::touchMoved(Vec2 p) { dispatchTouch(kMoved, p); }
-void Director::touchEnded(Vec2 p) { dispatchTouch(kEnded, p); }
-void Director::touchCancelled() { dispatchTouch(kCancelled, touch_.location); }
+void Director::touchBegan(Vec2 p) {
+    dispatchTouch(kBegan, p);
+}
+void Director::touchMoved(Vec2 p) {
+    dispatchTouch(kMoved, p);
+}
+void Director::touchEnded(Vec2 p) {
+    dispatchTouch(kEnded, p);
+}
+void Director::touchCancelled() {
+    dispatchTouch(kCancelled, touch_.location);
+}
 
 void Director::dispatchTouch(int phase, Vec2 p) {
     Scene* scene = getRunningScene();
@@ -302,17 +336,23 @@ void Director::dispatchTouch(int phase, Vec2 p) {
         touchTargets_.clear();
     }
     for (auto& node : targets) {
-        if (!node->isRunning()) continue;  // removed or covered since the touch began
+        if (!node->isRunning()) continue; // removed or covered since the touch began
         if (auto* menu = dynamic_cast<Menu*>(node.get())) {
-            if (phase == kMoved) menu->touchMoved(p);
-            else if (phase == kEnded) menu->touchEnded(p);
-            else menu->touchCancelled();
+            if (phase == kMoved)
+                menu->touchMoved(p);
+            else if (phase == kEnded)
+                menu->touchEnded(p);
+            else
+                menu->touchCancelled();
             continue;
         }
         auto* layer = static_cast<Layer*>(node.get());
-        if (phase == kMoved) layer->onTouchMoved(touch);
-        else if (phase == kEnded) layer->onTouchEnded(touch);
-        else layer->onTouchCancelled(touch);
+        if (phase == kMoved)
+            layer->onTouchMoved(touch);
+        else if (phase == kEnded)
+            layer->onTouchEnded(touch);
+        else
+            layer->onTouchCancelled(touch);
     }
 }
 

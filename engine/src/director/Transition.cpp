@@ -29,9 +29,13 @@ void TransitionScene::onEnter() {
     onTransitionStart();
 }
 
-void TransitionScene::onExit() { Scene::onExit(); }
+void TransitionScene::onExit() {
+    Scene::onExit();
+}
 
-void TransitionScene::cleanup() { Scene::cleanup(); }
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+}
 
 void TransitionScene::hideOutShowIn() {
     if (in_) in_->setVisible(true);

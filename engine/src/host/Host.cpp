@@ -14,8 +14,10 @@ void Host::call(const std::string& method, const std::string& arg) {
 }
 
 void Host::deliverCallback(const std::string& name, const std::string& arg) {
-    if (handler_) handler_(name, arg);
-    else logf("Host: callback %s(%s) has no handler", name.c_str(), arg.c_str());
+    if (handler_)
+        handler_(name, arg);
+    else
+        logf("Host: callback %s(%s) has no handler", name.c_str(), arg.c_str());
 }
 
 } // namespace cw

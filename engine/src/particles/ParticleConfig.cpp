@@ -19,7 +19,7 @@ float number(const PlistValue& root, const char* key, float def) {
 
 BlendMode blendModeFor(int src, int dst, bool& known) {
     known = true;
-    if (dst == 771 && (src == 770 || src == 1)) return BlendMode::Alpha;  // normal / premultiplied normal
+    if (dst == 771 && (src == 770 || src == 1)) return BlendMode::Alpha; // normal / premultiplied normal
     if (dst == 1 && (src == 770 || src == 1)) return BlendMode::Additive;
     if ((src == 774 && dst == 0) || (src == 0 && dst == 768)) return BlendMode::Multiply;
     if (src == 1 && dst == 0) return BlendMode::None;
@@ -99,9 +99,11 @@ std::shared_ptr<const ParticleConfig> readParticleConfig(const PlistValue& root,
     c->blendDst = int(number(root, "blendFuncDestination", 771));
     c->blendAdditive = number(root, "blendAdditive", 0) != 0;
     c->yFlip = number(root, "yCoordFlipped", 1) < 0 ? -1.0f : 1.0f;
-    if (const PlistValue* v = root.get("textureFileName"); v && v->asString()) c->textureFileName = *v->asString();
+    if (const PlistValue* v = root.get("textureFileName"); v && v->asString())
+        c->textureFileName = *v->asString();
     if (const PlistValue* v = root.get("textureImageData"); v) {
-        if (v->type == PlistValue::Type::String || v->type == PlistValue::Type::Data) c->textureImageData = v->string;
+        if (v->type == PlistValue::Type::String || v->type == PlistValue::Type::Data)
+            c->textureImageData = v->string;
         c->textureDataDecoded = v->type == PlistValue::Type::Data;
     }
     return c;

@@ -13,12 +13,12 @@ namespace cw {
 struct ParticleConfig {
     // Emitter
     int maxParticles = 0;
-    int emitterType = 0;  // 0 gravity, 1 radius
-    float duration = -1;  // missing: endless (the editor always writes it)
+    int emitterType = 0; // 0 gravity, 1 radius
+    float duration = -1; // missing: endless (the editor always writes it)
     float life = 0, lifeVar = 0;
     float angle = 0, angleVar = 0;
     float sourceX = 0, sourceY = 0, sourceVarX = 0, sourceVarY = 0;
-    float emissionRate = -1;  // < 0: maxParticles / life
+    float emissionRate = -1; // < 0: maxParticles / life
     int positionType = 0;
     bool hasConfigName = false;
     // Gravity mode
@@ -39,7 +39,7 @@ struct ParticleConfig {
     float yFlip = 1;
     std::string textureFileName;
     std::string textureImageData;
-    bool textureDataDecoded = false;  // written as <data>: already base64-decoded
+    bool textureDataDecoded = false; // written as <data>: already base64-decoded
 };
 
 // Most particles one system may hold; larger files are clamped (with a log line).

@@ -20,9 +20,13 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
 // Uniform in [-1, 1].
-float rnd() { return float(double(random32()) / 4294967295.0 * 2.0 - 1.0); }
+float rnd() {
+    return float(double(random32()) / 4294967295.0 * 2.0 - 1.0);
+}
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 std::string folderOf(const std::string& name) {
     size_t slash = name.find_last_of('/');
@@ -69,8 +73,8 @@ RefPtr<Texture> loadTexture(const ParticleConfig& c, const std::string& file) {
 
 struct ParticleSystem::Impl {
     struct Particle {
-        Vec2 pos;       // relative to the emitter origin at birth (node space)
-        Vec2 startPos;  // emitter position at birth (world or parent space by position type)
+        Vec2 pos;      // relative to the emitter origin at birth (node space)
+        Vec2 startPos; // emitter position at birth (world or parent space by position type)
         Vec2 vel;
         float radialAccel = 0, tangentialAccel = 0;
         float radius = 0, deltaRadius = 0, angle = 0, degreesPerSecond = 0;
@@ -93,12 +97,14 @@ struct ParticleSystem::Impl {
     bool emitting = false;
     bool autoRemove = false;
     ParticlePositionType positionType = ParticlePositionType::Free;
-    Vec2 source;  // where particles are born, node space
+    Vec2 source; // where particles are born, node space
     std::vector<Vertex> vertices;
     std::vector<int> indices;
 };
 
-ParticleSystem::ParticleSystem() : impl_(std::make_unique<Impl>()) { anchor_ = {0.5f, 0.5f}; }
+ParticleSystem::ParticleSystem() : impl_(std::make_unique<Impl>()) {
+    anchor_ = {0.5f, 0.5f};
+}
 ParticleSystem::~ParticleSystem() = default;
 
 RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
@@ -106,7 +112,8 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     if (!ps) return nullptr;
     ps->file_ = plistFile;
     auto& cache = emitterCache();
-    std::string key = (Director::exists() ? Director::instance()->resources().resourceDir() + "/" : "") + plistFile;
+    std::string key =
+        (Director::exists() ? Director::instance()->resources().resourceDir() + "/" : "") + plistFile;
     auto it = cache.find(key);
     if (it == cache.end()) {
         LoadedEmitter loaded;
@@ -118,8 +125,10 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
             PlistResult r = parsePropertyListFile(*path);
             std::string error = r.error;
             if (r.value) loaded.config = readParticleConfig(*r.value, error);
-            if (!loaded.config) logf("Particles: \"%s\" is not a usable emitter: %s", plistFile.c_str(), error.c_str());
-            else loaded.texture = loadTexture(*loaded.config, plistFile);
+            if (!loaded.config)
+                logf("Particles: \"%s\" is not a usable emitter: %s", plistFile.c_str(), error.c_str());
+            else
+                loaded.texture = loadTexture(*loaded.config, plistFile);
         }
         // Failures are remembered too, so a broken file is reported once.
         it = cache.emplace(key, std::move(loaded)).first;
@@ -154,8 +163,10 @@ void ParticleSystem::setUp(const ParticleConfig& c, RefPtr<Texture> texture) {
     if (!m.config) m.config = std::make_shared<ParticleConfig>(c);
     m.texture = std::move(texture);
     bool known = true;
-    if (c.blendKeys) m.blend = blendModeFor(c.blendSrc, c.blendDst, known);
-    else m.blend = c.blendAdditive ? BlendMode::Additive : BlendMode::Alpha;
+    if (c.blendKeys)
+        m.blend = blendModeFor(c.blendSrc, c.blendDst, known);
+    else
+        m.blend = c.blendAdditive ? BlendMode::Additive : BlendMode::Alpha;
     if (!known)
         logf("Particles: \"%s\": blend factors %d/%d not supported; drawn with normal alpha", file_.c_str(),
              c.blendSrc, c.blendDst);
@@ -164,14 +175,17 @@ void ParticleSystem::setUp(const ParticleConfig& c, RefPtr<Texture> texture) {
     m.duration = c.duration;
     m.positionType = ParticlePositionType(c.positionType);
     setTotalParticles(c.maxParticles);
-    m.emissionRate = c.emissionRate >= 0 ? c.emissionRate : (c.life > 0 ? float(c.maxParticles) / c.life : 0.0f);
+    m.emissionRate =
+        c.emissionRate >= 0 ? c.emissionRate : (c.life > 0 ? float(c.maxParticles) / c.life : 0.0f);
     // The editor's source position is where the emitter starts; game code usually moves it.
     setPosition(c.sourceX, c.sourceY);
     loaded_ = true;
     m.emitting = true;
 }
 
-bool ParticleSystem::isActive() const { return loaded_ && (impl_->emitting || impl_->count > 0); }
+bool ParticleSystem::isActive() const {
+    return loaded_ && (impl_->emitting || impl_->count > 0);
+}
 
 void ParticleSystem::stopSystem() {
     impl_->emitting = false;
@@ -187,11 +201,21 @@ void ParticleSystem::resetSystem() {
     impl_->count = 0;
 }
 
-void ParticleSystem::setDuration(float d) { impl_->duration = std::isfinite(d) ? d : -1; }
-float ParticleSystem::getDuration() const { return impl_->duration; }
-void ParticleSystem::setPositionType(ParticlePositionType t) { impl_->positionType = t; }
-ParticlePositionType ParticleSystem::getPositionType() const { return impl_->positionType; }
-void ParticleSystem::setAutoRemoveOnFinish(bool on) { impl_->autoRemove = on; }
+void ParticleSystem::setDuration(float d) {
+    impl_->duration = std::isfinite(d) ? d : -1;
+}
+float ParticleSystem::getDuration() const {
+    return impl_->duration;
+}
+void ParticleSystem::setPositionType(ParticlePositionType t) {
+    impl_->positionType = t;
+}
+ParticlePositionType ParticleSystem::getPositionType() const {
+    return impl_->positionType;
+}
+void ParticleSystem::setAutoRemoveOnFinish(bool on) {
+    impl_->autoRemove = on;
+}
 
 void ParticleSystem::setTotalParticles(int n) {
     n = std::clamp(n, 0, kMaxParticlePool);
@@ -200,11 +224,21 @@ void ParticleSystem::setTotalParticles(int n) {
     impl_->count = std::min(impl_->count, n);
 }
 
-int ParticleSystem::getTotalParticles() const { return impl_->total; }
-int ParticleSystem::getParticleCount() const { return impl_->count; }
-void ParticleSystem::setEmissionRate(float r) { impl_->emissionRate = std::isfinite(r) ? std::max(0.0f, r) : 0.0f; }
-float ParticleSystem::getEmissionRate() const { return impl_->emissionRate; }
-void ParticleSystem::setSourcePosition(Vec2 p) { impl_->source = p; }
+int ParticleSystem::getTotalParticles() const {
+    return impl_->total;
+}
+int ParticleSystem::getParticleCount() const {
+    return impl_->count;
+}
+void ParticleSystem::setEmissionRate(float r) {
+    impl_->emissionRate = std::isfinite(r) ? std::max(0.0f, r) : 0.0f;
+}
+float ParticleSystem::getEmissionRate() const {
+    return impl_->emissionRate;
+}
+void ParticleSystem::setSourcePosition(Vec2 p) {
+    impl_->source = p;
+}
 
 void ParticleSystem::onEnter() {
     Node::onEnter();
@@ -218,8 +252,10 @@ void ParticleSystem::update(float dt) {
 
     // Where the emitter is now, in the space its position type measures births in.
     Vec2 emitterNow;
-    if (m.positionType == ParticlePositionType::Free) emitterNow = nodeToWorldTransform().apply({0, 0});
-    else if (m.positionType == ParticlePositionType::Relative) emitterNow = position_;
+    if (m.positionType == ParticlePositionType::Free)
+        emitterNow = nodeToWorldTransform().apply({0, 0});
+    else if (m.positionType == ParticlePositionType::Relative)
+        emitterNow = position_;
 
     if (m.emitting && m.emissionRate > 0) {
         const float period = 1.0f / m.emissionRate;
@@ -235,10 +271,13 @@ void ParticleSystem::update(float dt) {
                 c1[i] = clamp01(c.finishColor[i] + c.finishColorVar[i] * rnd());
             }
             const float inv = p.life > 0 ? 1.0f / p.life : 0.0f;
-            for (int i = 0; i < 4; ++i) p.deltaColor[i] = (c1[i] - p.color[i]) * inv;
+            for (int i = 0; i < 4; ++i)
+                p.deltaColor[i] = (c1[i] - p.color[i]) * inv;
             p.size = std::max(0.0f, c.startSize + c.startSizeVar * rnd());
-            if (c.finishSize == -1) p.deltaSize = 0;
-            else p.deltaSize = (std::max(0.0f, c.finishSize + c.finishSizeVar * rnd()) - p.size) * inv;
+            if (c.finishSize == -1)
+                p.deltaSize = 0;
+            else
+                p.deltaSize = (std::max(0.0f, c.finishSize + c.finishSizeVar * rnd()) - p.size) * inv;
             p.rotation = c.rotStart + c.rotStartVar * rnd();
             p.deltaRotation = (c.rotEnd + c.rotEndVar * rnd() - p.rotation) * inv;
             const float theta = (c.angle + c.angleVar * rnd()) * kDegToRad;
@@ -250,7 +289,8 @@ void ParticleSystem::update(float dt) {
                 if (c.rotationIsDir) p.rotation = -std::atan2(p.vel.y, p.vel.x) / kDegToRad;
             } else {
                 p.radius = c.maxRadius + c.maxRadiusVar * rnd();
-                p.deltaRadius = c.minRadius == -1 ? 0 : (c.minRadius + c.minRadiusVar * rnd() - p.radius) * inv;
+                p.deltaRadius =
+                    c.minRadius == -1 ? 0 : (c.minRadius + c.minRadiusVar * rnd() - p.radius) * inv;
                 p.angle = theta;
                 p.degreesPerSecond = (c.rotatePerSecond + c.rotatePerSecondVar * rnd()) * kDegToRad;
             }
@@ -264,7 +304,7 @@ void ParticleSystem::update(float dt) {
         Impl::Particle& p = m.pool[size_t(i)];
         p.life -= dt;
         if (p.life <= 0) {
-            p = m.pool[size_t(--m.count)];  // swap with the last live particle
+            p = m.pool[size_t(--m.count)]; // swap with the last live particle
             continue;
         }
         if (c.emitterType == 0) {
@@ -272,14 +312,17 @@ void ParticleSystem::update(float dt) {
             const float len = p.pos.length();
             if (len > 0) radial = p.pos * (1.0f / len);
             const Vec2 tangential{-radial.y, radial.x};
-            p.vel += (radial * p.radialAccel + tangential * p.tangentialAccel + Vec2(c.gravityX, c.gravityY)) * dt;
+            p.vel +=
+                (radial * p.radialAccel + tangential * p.tangentialAccel + Vec2(c.gravityX, c.gravityY)) * dt;
             p.pos += Vec2(p.vel.x, p.vel.y * c.yFlip) * dt;
         } else {
             p.angle += p.degreesPerSecond * dt;
             p.radius += p.deltaRadius * dt;
-            p.pos = {m.source.x - std::cos(p.angle) * p.radius, m.source.y - std::sin(p.angle) * p.radius * c.yFlip};
+            p.pos = {m.source.x - std::cos(p.angle) * p.radius,
+                     m.source.y - std::sin(p.angle) * p.radius * c.yFlip};
         }
-        for (int k = 0; k < 4; ++k) p.color[k] += p.deltaColor[k] * dt;
+        for (int k = 0; k < 4; ++k)
+            p.color[k] += p.deltaColor[k] * dt;
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
         ++i;
@@ -318,15 +361,18 @@ void ParticleSystem::draw(Renderer& renderer, const DrawContext& ctx) {
         // Positive rotation turns the quad clockwise on screen.
         const float rad = -p.rotation * kDegToRad;
         const float cs = std::cos(rad) * half, sn = std::sin(rad) * half;
-        const Vec2 corner[4] = {{-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {cs - sn, sn + cs}, {-cs - sn, -sn + cs}};
-        const Color4B col{uint8_t(clamp01(p.color[0] * cr) * 255.0f + 0.5f), uint8_t(clamp01(p.color[1] * cg) * 255.0f + 0.5f),
+        const Vec2 corner[4] = {
+            {-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {cs - sn, sn + cs}, {-cs - sn, -sn + cs}};
+        const Color4B col{uint8_t(clamp01(p.color[0] * cr) * 255.0f + 0.5f),
+                          uint8_t(clamp01(p.color[1] * cg) * 255.0f + 0.5f),
                           uint8_t(clamp01(p.color[2] * cb) * 255.0f + 0.5f),
                           uint8_t(clamp01(p.color[3] * opacity) * 255.0f + 0.5f)};
         static const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         for (int k = 0; k < 4; ++k)
             m.vertices[size_t(i) * 4 + size_t(k)] = Vertex{ctx.world.apply(at + corner[k]), col, uv[k]};
         static const int quad[6] = {0, 1, 2, 0, 2, 3};
-        for (int k = 0; k < 6; ++k) m.indices[size_t(i) * 6 + size_t(k)] = i * 4 + quad[k];
+        for (int k = 0; k < 6; ++k)
+            m.indices[size_t(i) * 6 + size_t(k)] = i * 4 + quad[k];
     }
     renderer.drawTriangles(m.texture.get(), m.vertices.data(), int(m.vertices.size()), m.indices.data(),
                            int(m.indices.size()), m.blend);

@@ -12,11 +12,11 @@ namespace {
 
 constexpr size_t kMaxCompressed = 16u * 1024 * 1024;
 constexpr size_t kMaxInflated = 64u * 1024 * 1024;
-constexpr uint32_t kMaxSide = 4096;  // an emitter's picture is a small sprite
+constexpr uint32_t kMaxSide = 4096; // an emitter's picture is a small sprite
 
 bool inflateBounded(const std::string& in, std::string& out, std::string& error) {
     z_stream z{};
-    if (inflateInit2(&z, 15 + 32) != Z_OK) {  // 15 + 32: gzip or zlib header, detected
+    if (inflateInit2(&z, 15 + 32) != Z_OK) { // 15 + 32: gzip or zlib header, detected
         error = "cannot start inflating";
         return false;
     }
@@ -49,11 +49,13 @@ bool inflateBounded(const std::string& in, std::string& out, std::string& error)
     return true;
 }
 
-bool startsWith(const std::string& s, const char* sig, size_t n) { return s.size() >= n && std::memcmp(s.data(), sig, n) == 0; }
+bool startsWith(const std::string& s, const char* sig, size_t n) {
+    return s.size() >= n && std::memcmp(s.data(), sig, n) == 0;
+}
 
 uint32_t be32(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
-           uint32_t(uint8_t(s[at + 3]));
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
+           uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
 }
 
 } // namespace
@@ -72,7 +74,8 @@ RefPtr<Texture> decodeEmbeddedTexture(const std::string& data, bool alreadyDecod
         bytes = std::move(*decoded);
     }
     const bool gzip = startsWith(bytes, "\x1f\x8b", 2);
-    const bool zlib = bytes.size() >= 2 && uint8_t(bytes[0]) == 0x78 && (uint8_t(bytes[0]) * 256 + uint8_t(bytes[1])) % 31 == 0;
+    const bool zlib = bytes.size() >= 2 && uint8_t(bytes[0]) == 0x78 &&
+                      (uint8_t(bytes[0]) * 256 + uint8_t(bytes[1])) % 31 == 0;
     if (gzip || zlib) {
         std::string inflated;
         if (!inflateBounded(bytes, inflated, error)) return nullptr;

@@ -10,17 +10,24 @@ std::optional<std::string> decodeBase64(std::string_view text, size_t maxBytes) 
     bool padding = false;
     for (char ch : text) {
         int v;
-        if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
-        else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
-        else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
-        else if (ch == '+') v = 62;
-        else if (ch == '/') v = 63;
+        if (ch >= 'A' && ch <= 'Z')
+            v = ch - 'A';
+        else if (ch >= 'a' && ch <= 'z')
+            v = ch - 'a' + 26;
+        else if (ch >= '0' && ch <= '9')
+            v = ch - '0' + 52;
+        else if (ch == '+')
+            v = 62;
+        else if (ch == '/')
+            v = 63;
         else if (ch == '=') {
             padding = true;
             continue;
-        } else if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') continue;
-        else return std::nullopt;
-        if (padding) return std::nullopt;  // data after the padding
+        } else if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r')
+            continue;
+        else
+            return std::nullopt;
+        if (padding) return std::nullopt; // data after the padding
         acc = (acc << 6) | uint32_t(v);
         bits += 6;
         if (bits >= 8) {

@@ -29,7 +29,8 @@ struct ParseError {
 };
 
 void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) out.push_back(char(cp));
+    if (cp < 0x80)
+        out.push_back(char(cp));
     else if (cp < 0x800) {
         out.push_back(char(0xC0 | (cp >> 6)));
         out.push_back(char(0x80 | (cp & 0x3F)));
@@ -69,16 +70,20 @@ std::optional<std::string> utf16ToUtf8(const std::string& in, bool bigEndian) {
     return out;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string_view trimView(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(const std::string& text) : s_(text) {}
 
     PlistValue parseDocument() {
@@ -103,7 +108,7 @@ public:
         return v;
     }
 
-private:
+  private:
     struct Tag {
         std::string name;
         bool selfClosing = false;
@@ -117,7 +122,8 @@ private:
     }
 
     void skipSpace() {
-        while (pos_ < s_.size() && isSpace(s_[pos_])) ++pos_;
+        while (pos_ < s_.size() && isSpace(s_[pos_]))
+            ++pos_;
     }
 
     void skipPast(const char* end, const char* what) {
@@ -130,8 +136,10 @@ private:
     void skipMisc(bool prolog) {
         while (true) {
             skipSpace();
-            if (startsWith("<!--")) skipPast("-->", "comment");
-            else if (startsWith("<?")) skipPast("?>", "processing instruction");
+            if (startsWith("<!--"))
+                skipPast("-->", "comment");
+            else if (startsWith("<?"))
+                skipPast("?>", "processing instruction");
             else if (startsWith("<!DOCTYPE")) {
                 if (!prolog) fail(pos_, "DOCTYPE inside the document");
                 size_t end = s_.find('>', pos_);
@@ -140,7 +148,8 @@ private:
                 if (bracket != std::string::npos && bracket < end)
                     fail(bracket, "DOCTYPE internal subsets are not accepted");
                 pos_ = end + 1;
-            } else return;
+            } else
+                return;
         }
     }
 
@@ -156,7 +165,8 @@ private:
         if (pos_ >= s_.size() || s_[pos_] != '<') fail(pos_, "expected an element");
         ++pos_;
         Tag t;
-        while (pos_ < s_.size() && (std::isalnum((unsigned char)s_[pos_]) || s_[pos_] == '_' || s_[pos_] == '-'))
+        while (pos_ < s_.size() &&
+               (std::isalnum((unsigned char)s_[pos_]) || s_[pos_] == '_' || s_[pos_] == '-'))
             t.name.push_back(s_[pos_++]);
         if (t.name.empty()) fail(at, "expected an element name");
         // Attributes are ignored (only <plist version="1.0"> has any), but quotes are honoured.
@@ -177,7 +187,7 @@ private:
             ++pos_;
         }
         if (pos_ >= s_.size()) fail(at, "unterminated <" + t.name + ">");
-        ++pos_;  // '>'
+        ++pos_; // '>'
         if (++elements_ > kMaxElements) fail(at, "too many elements");
         return t;
     }
@@ -240,7 +250,8 @@ private:
             std::from_chars_result r{};
             if (name.size() > 1 && (name[1] == 'x' || name[1] == 'X'))
                 r = std::from_chars(name.data() + 2, name.data() + name.size(), cp, 16);
-            else r = std::from_chars(name.data() + 1, name.data() + name.size(), cp, 10);
+            else
+                r = std::from_chars(name.data() + 1, name.data() + name.size(), cp, 10);
             if (r.ec != std::errc() || r.ptr != name.data() + name.size() || name.size() < 2 || cp == 0 ||
                 cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
                 fail(at, "invalid character reference &" + std::string(name) + ";");
@@ -281,7 +292,7 @@ private:
                 std::string key = simpleContent(k);
                 skipMisc(false);
                 if (startsWith("</")) fail(pos_, "<key>" + key + "</key> has no value");
-                (*v.dict)[key] = parseValue(depth + 1);  // a repeated key keeps the last value
+                (*v.dict)[key] = parseValue(depth + 1); // a repeated key keeps the last value
             }
             expectClose("dict");
         } else if (t.name == "array") {
@@ -325,7 +336,7 @@ private:
 
     void parseInteger(size_t at, const std::string& raw, PlistValue& v) {
         std::string_view s = trimView(raw);
-        if (s.empty()) return;  // lenient: empty <integer/> reads as 0
+        if (s.empty()) return; // lenient: empty <integer/> reads as 0
         bool negative = false;
         if (s[0] == '+' || s[0] == '-') {
             negative = s[0] == '-';
@@ -342,8 +353,9 @@ private:
             fail(at, "invalid integer \"" + raw + "\"");
         if (negative) {
             if (mag > uint64_t(std::numeric_limits<int64_t>::max()) + 1) fail(at, "integer out of range");
-            v.integer = mag == uint64_t(std::numeric_limits<int64_t>::max()) + 1 ? std::numeric_limits<int64_t>::min()
-                                                                                 : -int64_t(mag);
+            v.integer = mag == uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                            ? std::numeric_limits<int64_t>::min()
+                            : -int64_t(mag);
             v.real = -double(mag);
         } else {
             // Values above the signed range keep their bits; real holds the exact magnitude.
@@ -354,9 +366,10 @@ private:
 
     double parseReal(size_t at, const std::string& raw) {
         std::string_view s = trimView(raw);
-        if (s.empty()) return 0;  // lenient
+        if (s.empty()) return 0; // lenient
         std::string lower;
-        for (char c : s) lower.push_back(char(std::tolower((unsigned char)c)));
+        for (char c : s)
+            lower.push_back(char(std::tolower((unsigned char)c)));
         if (lower == "nan") return std::numeric_limits<double>::quiet_NaN();
         if (lower == "inf" || lower == "infinity" || lower == "+inf" || lower == "+infinity")
             return std::numeric_limits<double>::infinity();
@@ -419,9 +432,12 @@ std::string lineColumn(const std::string& text, size_t pos) {
 
 std::optional<double> PlistValue::asNumber() const {
     switch (type) {
-    case Type::Integer: return double(integer);
-    case Type::Real: return real;
-    case Type::Bool: return boolean ? 1.0 : 0.0;
+    case Type::Integer:
+        return double(integer);
+    case Type::Real:
+        return real;
+    case Type::Bool:
+        return boolean ? 1.0 : 0.0;
     case Type::String: {
         std::string_view s = trimView(string);
         if (s.empty()) return std::nullopt;
@@ -431,7 +447,8 @@ std::optional<double> PlistValue::asNumber() const {
         if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
         return d;
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 

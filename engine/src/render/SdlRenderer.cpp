@@ -17,19 +17,26 @@ constexpr float kPi = 3.14159265358979f;
 
 SDL_BlendMode sdlBlend(BlendMode b) {
     switch (b) {
-    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
-    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-    case BlendMode::None: return SDL_BLENDMODE_NONE;
-    case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+    case BlendMode::Alpha:
+        return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::None:
+        return SDL_BLENDMODE_NONE;
+    case BlendMode::Multiply:
+        return SDL_BLENDMODE_MOD;
     }
     return SDL_BLENDMODE_BLEND;
 }
 
-SDL_Color sdlColor(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+SDL_Color sdlColor(Color4B c) {
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
 
 } // namespace
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync, bool forceSoftware) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync,
+                                                          bool forceSoftware) {
     if (!window) return nullptr;
     // SDL only batches its own commands when no driver is forced, unless asked to.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -82,7 +89,8 @@ SdlRenderer::~SdlRenderer() {
         texture->deviceRelease = nullptr;
     }
     owned_.clear();
-    for (auto& [texture, entry] : foreign_) SDL_DestroyTexture(entry.second);
+    for (auto& [texture, entry] : foreign_)
+        SDL_DestroyTexture(entry.second);
     foreign_.clear();
     if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -111,7 +119,8 @@ void SdlRenderer::beginFrame(Color4B clear) {
     if (window_) {
         if (!frame_ || frameW_ != outW_ || frameH_ != outH_) {
             if (frame_) SDL_DestroyTexture(frame_);
-            frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+            frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_,
+                                       outH_);
             frameW_ = outW_;
             frameH_ = outH_;
         }
@@ -151,7 +160,8 @@ SDL_Texture* SdlRenderer::deviceTexture(Texture* texture) {
     if (texture->deviceOwner == nullptr) {
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, texture->surface());
         if (!t) {
-            logf("Renderer: cannot make a device texture for \"%s\": %s", texture->name().c_str(), SDL_GetError());
+            logf("Renderer: cannot make a device texture for \"%s\": %s", texture->name().c_str(),
+                 SDL_GetError());
             return nullptr;
         }
         texture->deviceHandle = t;
@@ -168,7 +178,9 @@ SDL_Texture* SdlRenderer::deviceTexture(Texture* texture) {
     return t;
 }
 
-void SdlRenderer::applyBlend(SDL_Texture* t, BlendMode blend) { SDL_SetTextureBlendMode(t, sdlBlend(blend)); }
+void SdlRenderer::applyBlend(SDL_Texture* t, BlendMode blend) {
+    SDL_SetTextureBlendMode(t, sdlBlend(blend));
+}
 
 void SdlRenderer::flushBatch() {
     if (batchIndices_.empty()) return;
@@ -177,8 +189,8 @@ void SdlRenderer::flushBatch() {
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
         applyBlend(t, batchBlend_);
-        SDL_RenderGeometry(renderer_, t, batchVertices_.data(), int(batchVertices_.size()), batchIndices_.data(),
-                           int(batchIndices_.size()));
+        SDL_RenderGeometry(renderer_, t, batchVertices_.data(), int(batchVertices_.size()),
+                           batchIndices_.data(), int(batchIndices_.size()));
     }
     batchVertices_.clear();
     batchIndices_.clear();
@@ -213,7 +225,8 @@ void SdlRenderer::drawQuad(Texture* texture, const Rect& src, const Vec2 corners
         batchVertices_.push_back({{br.x, br.y}, c, {U1, V1}});
         batchVertices_.push_back({{tr.x, tr.y}, c, {U1, V0}});
         batchVertices_.push_back({{tl.x, tl.y}, c, {U0, V0}});
-        for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(base + i);
+        for (int i : {0, 1, 2, 0, 2, 3})
+            batchIndices_.push_back(base + i);
         return;
     }
 
@@ -264,8 +277,9 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
     if (!vertices || vertexCount <= 0 || indexCount <= 0 || !indices) return;
     for (int i = 0; i < indexCount; ++i) {
         if (indices[i] < 0 || indices[i] >= vertexCount) {
-            if (!warnedIndices_) logf("Renderer: triangle index %d out of range (%d vertices); skipped", indices[i],
-                                      vertexCount);
+            if (!warnedIndices_)
+                logf("Renderer: triangle index %d out of range (%d vertices); skipped", indices[i],
+                     vertexCount);
             warnedIndices_ = true;
             return;
         }

@@ -91,7 +91,7 @@ RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
     if (!path) {
         logf("Texture: picture \"%s\" not found", pictureName.c_str());
     } else {
-        texture = Texture::loadFile(*path, pictureName);  // logs its own failure line
+        texture = Texture::loadFile(*path, pictureName); // logs its own failure line
     }
     if (!texture) {
         missing_.push_back(pictureName);
@@ -101,6 +101,8 @@ RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
     return texture;
 }
 
-void TextureCache::removeAll() { entries_.clear(); }
+void TextureCache::removeAll() {
+    entries_.clear();
+}
 
 } // namespace cw

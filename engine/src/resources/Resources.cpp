@@ -15,7 +15,8 @@ namespace {
 constexpr long long kMaxFileBytes = 256LL * 1024 * 1024;
 
 std::string trimSlash(std::string dir) {
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
     return dir.empty() ? std::string(".") : dir;
 }
 
@@ -44,7 +45,7 @@ std::optional<std::string> Resources::resolve(const std::string& name) const {
         return std::nullopt;
     }
     std::string path = resourceDir_ + "/" + name;
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return path;
 }
@@ -58,7 +59,7 @@ std::optional<std::vector<uint8_t>> Resources::readFile(const std::string& name)
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fileno(f), &st) == 0 && st.st_size > kMaxFileBytes) {
         logf("Resources: \"%s\" is too large (%lld bytes)", name.c_str(), (long long)st.st_size);
         std::fclose(f);

@@ -16,7 +16,7 @@ namespace cw::fonts {
 namespace {
 
 bool exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -24,18 +24,24 @@ bool exists(const std::string& path) {
 const std::vector<std::string>& systemFonts(Script s) {
     static const std::vector<std::string> latin = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                                    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"};
-    static const std::vector<std::string> arabic = {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
-                                                    "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
-                                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-    static const std::vector<std::string> deva = {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
-                                                  "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf"};
+    static const std::vector<std::string> arabic = {
+        "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+        "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    static const std::vector<std::string> deva = {
+        "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+        "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf"};
     static const std::vector<std::string> cjk = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
                                                  "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
     switch (s) {
-    case Script::Arabic: return arabic;
-    case Script::Devanagari: return deva;
-    case Script::Cjk: return cjk;
-    default: return latin;
+    case Script::Arabic:
+        return arabic;
+    case Script::Devanagari:
+        return deva;
+    case Script::Cjk:
+        return cjk;
+    default:
+        return latin;
     }
 }
 
@@ -45,16 +51,21 @@ std::vector<uint32_t> codePoints(const std::string& s) {
         uint8_t c = uint8_t(s[i]);
         uint32_t cp;
         int n;
-        if (c < 0x80) cp = c, n = 1;
-        else if ((c >> 5) == 6) cp = c & 0x1F, n = 2;
-        else if ((c >> 4) == 14) cp = c & 0x0F, n = 3;
-        else if ((c >> 3) == 30) cp = c & 0x07, n = 4;
+        if (c < 0x80)
+            cp = c, n = 1;
+        else if ((c >> 5) == 6)
+            cp = c & 0x1F, n = 2;
+        else if ((c >> 4) == 14)
+            cp = c & 0x0F, n = 3;
+        else if ((c >> 3) == 30)
+            cp = c & 0x07, n = 4;
         else {
             ++i;
-            continue;  // stray byte
+            continue; // stray byte
         }
         if (i + size_t(n) > s.size()) break;
-        for (int k = 1; k < n; ++k) cp = (cp << 6) | (uint8_t(s[i + size_t(k)]) & 0x3F);
+        for (int k = 1; k < n; ++k)
+            cp = (cp << 6) | (uint8_t(s[i + size_t(k)]) & 0x3F);
         out.push_back(cp);
         i += size_t(n);
     }
@@ -89,13 +100,13 @@ TTF_Font* openFont(const std::string& path, int size, Script script) {
     } else {
         logf("Label: cannot open font \"%s\": %s", path.c_str(), TTF_GetError());
     }
-    open[key] = f;  // failures remembered: tried once
+    open[key] = f; // failures remembered: tried once
     return f;
 }
 
 bool covers(TTF_Font* f, const std::vector<uint32_t>& cps) {
     for (uint32_t cp : cps) {
-        if (cp < 0x20 || cp == 0x200C || cp == 0x200D) continue;  // controls and joiners
+        if (cp < 0x20 || cp == 0x200C || cp == 0x200D) continue; // controls and joiners
         if (!TTF_GlyphIsProvided32(f, cp)) return false;
     }
     return true;
@@ -145,7 +156,8 @@ TTF_Font* fontFor(const std::string& fontName, int size, const std::string& text
     if (fallback) return fallback;
     static std::set<int> reported;
     if (reported.insert(int(script)).second)
-        logf("Label: no font found for \"%s\" (install fonts-dejavu-core, fonts-noto-core, fonts-wqy-microhei)",
+        logf("Label: no font found for \"%s\" (install fonts-dejavu-core, fonts-noto-core, "
+             "fonts-wqy-microhei)",
              fontName.c_str());
     return nullptr;
 }

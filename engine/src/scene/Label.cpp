@@ -11,7 +11,9 @@
 
 namespace cw {
 
-Label::Label() { anchor_ = {0.5f, 0.5f}; }
+Label::Label() {
+    anchor_ = {0.5f, 0.5f};
+}
 
 RefPtr<Label> Label::create(const std::string& text, const std::string& fontName, float fontSize) {
     RefPtr<Label> label = createNode<Label>();
@@ -63,14 +65,17 @@ void Label::rebuild() {
                                   : alignment_ == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                        : TTF_WRAPPED_ALIGN_CENTER);
     const SDL_Color color{textColor_.r, textColor_.g, textColor_.b, textColor_.a};
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), color, Uint32(std::lround(maxLineWidth_)));
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), color, Uint32(std::lround(maxLineWidth_)));
     if (!s) {
         setContentSize({0, 0});
         return;
     }
     rendered_ = Texture::fromSurface(s, "label:" + text_);
-    if (rendered_) setContentSize(rendered_->size());
-    else setContentSize({0, 0});
+    if (rendered_)
+        setContentSize(rendered_->size());
+    else
+        setContentSize({0, 0});
 }
 
 void Label::draw(Renderer& renderer, const DrawContext& ctx) {
@@ -78,7 +83,8 @@ void Label::draw(Renderer& renderer, const DrawContext& ctx) {
     const float w = float(rendered_->width()), h = float(rendered_->height());
     const Vec2 corners[4] = {ctx.world.apply({0, 0}), ctx.world.apply({w, 0}), ctx.world.apply({w, h}),
                              ctx.world.apply({0, h})};
-    const Color4B c{ctx.color.r, ctx.color.g, ctx.color.b, uint8_t(std::clamp(ctx.opacity, 0.0f, 1.0f) * 255.0f + 0.5f)};
+    const Color4B c{ctx.color.r, ctx.color.g, ctx.color.b,
+                    uint8_t(std::clamp(ctx.opacity, 0.0f, 1.0f) * 255.0f + 0.5f)};
     renderer.drawQuad(rendered_.get(), Rect(0, 0, w, h), corners, c, BlendMode::Alpha);
 }
 

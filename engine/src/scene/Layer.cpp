@@ -9,7 +9,9 @@ namespace cw {
 
 namespace {
 
-Size designSize() { return Director::exists() ? Director::instance()->getDesignSize() : Size(1024, 768); }
+Size designSize() {
+    return Director::exists() ? Director::instance()->getDesignSize() : Size(1024, 768);
+}
 
 // Scale and rotation turn about the centre, as players expect of a whole screen.
 void makeFullScreen(Node* node) {
@@ -20,14 +22,18 @@ void makeFullScreen(Node* node) {
 
 } // namespace
 
-RefPtr<Scene> Scene::create() { return createNode<Scene>(); }
+RefPtr<Scene> Scene::create() {
+    return createNode<Scene>();
+}
 
 bool Scene::init() {
     makeFullScreen(this);
     return true;
 }
 
-RefPtr<Layer> Layer::create() { return createNode<Layer>(); }
+RefPtr<Layer> Layer::create() {
+    return createNode<Layer>();
+}
 
 bool Layer::init() {
     makeFullScreen(this);

@@ -63,7 +63,7 @@ RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std
 void MenuItemImage::setNormalImage(const std::string& pictureName) {
     if (normal_) removeChild(normal_.get());
     normal_ = pictureSprite(pictureName);
-    if (!normal_) normal_ = Sprite::create();  // keeps the item's size and hit box defined (empty)
+    if (!normal_) normal_ = Sprite::create(); // keeps the item's size and hit box defined (empty)
     normal_->setAnchorPoint({0, 0});
     addChild(normal_.get());
     setContentSize(normal_->getContentSize());
@@ -111,7 +111,9 @@ void MenuItemImage::unselected() {
     updateShown();
 }
 
-void MenuItemImage::onEnabledChanged() { updateShown(); }
+void MenuItemImage::onEnabledChanged() {
+    updateShown();
+}
 
 // --- Menu ---
 
@@ -123,7 +125,9 @@ Menu::Menu() {
     contentSize_ = Director::exists() ? Director::instance()->getDesignSize() : Size(1024, 768);
 }
 
-RefPtr<Menu> Menu::create() { return createNode<Menu>(); }
+RefPtr<Menu> Menu::create() {
+    return createNode<Menu>();
+}
 
 RefPtr<Menu> Menu::create(std::initializer_list<MenuItem*> items) {
     RefPtr<Menu> menu = createNode<Menu>();

@@ -26,16 +26,21 @@ uint64_t nextArrival() {
 // The key of the per-frame update() callback; not a name the game can use by accident.
 const std::string kUpdateKey = "\x01update";
 
-Director* director() { return Director::exists() ? Director::instance() : nullptr; }
+Director* director() {
+    return Director::exists() ? Director::instance() : nullptr;
+}
 
 } // namespace
 
-RefPtr<Node> Node::create() { return createNode<Node>(); }
+RefPtr<Node> Node::create() {
+    return createNode<Node>();
+}
 
 Node::Node() = default;
 
 Node::~Node() {
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_)
+        child->parent_ = nullptr;
     if (Director* d = director()) {
         // The node is gone: its callbacks must never run, and its actions are stopped now (their stop()
         // sees a plain Node, as the derived parts are already destroyed).
@@ -46,17 +51,31 @@ Node::~Node() {
 
 // --- transform ---
 
-void Node::setPosition(Vec2 p) { position_ = p; }
-void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
-void Node::setContentSize(Size s) { contentSize_ = s; }
-void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
+void Node::setPosition(Vec2 p) {
+    position_ = p;
+}
+void Node::setAnchorPoint(Vec2 a) {
+    anchor_ = a;
+}
+void Node::setContentSize(Size s) {
+    contentSize_ = s;
+}
+void Node::setScale(float s) {
+    scaleX_ = scaleY_ = s;
+}
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
 }
-void Node::setScaleX(float sx) { scaleX_ = sx; }
-void Node::setScaleY(float sy) { scaleY_ = sy; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setScaleX(float sx) {
+    scaleX_ = sx;
+}
+void Node::setScaleY(float sy) {
+    scaleY_ = sy;
+}
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+}
 
 Affine Node::nodeToParentTransform() const {
     // local = translate(position) * rotate(clockwise) * scale * translate(-anchor in points).
@@ -81,16 +100,27 @@ Affine Node::nodeToParentTransform() const {
 
 Affine Node::nodeToWorldTransform() const {
     Affine m = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) m = p->nodeToParentTransform() * m;
+    for (const Node* p = parent_; p; p = p->parent_)
+        m = p->nodeToParentTransform() * m;
     return m;
 }
 
-Affine Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+Affine Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
-Vec2 Node::convertToNodeSpaceAR(Vec2 world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
-Vec2 Node::convertToWorldSpaceAR(Vec2 local) const { return convertToWorldSpace(local + getAnchorPointInPoints()); }
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    return worldToNodeTransform().apply(world);
+}
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return nodeToWorldTransform().apply(local);
+}
+Vec2 Node::convertToNodeSpaceAR(Vec2 world) const {
+    return convertToNodeSpace(world) - getAnchorPointInPoints();
+}
+Vec2 Node::convertToWorldSpaceAR(Vec2 local) const {
+    return convertToWorldSpace(local + getAnchorPointInPoints());
+}
 
 Rect Node::getBoundingBox() const {
     return nodeToParentTransform().applyRect(Rect(0, 0, contentSize_.width, contentSize_.height));
@@ -183,7 +213,8 @@ void Node::removeChild(Node* child, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     // The notifications above may have changed the children: look the child up again.
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const RefPtr<Node>& c) { return c.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const RefPtr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     child->parent_ = nullptr;
     children_.erase(it);
@@ -216,7 +247,8 @@ void Node::removeAllChildren(bool cleanup) {
 Action* Node::runAction(RefPtr<Action> action) {
     Director* d = director();
     if (!action || !d) {
-        log(action ? "Node: runAction without a director ignored" : "Node: runAction with a null action ignored");
+        log(action ? "Node: runAction without a director ignored"
+                   : "Node: runAction with a null action ignored");
         return nullptr;
     }
     Action* raw = action.get();
@@ -250,7 +282,8 @@ size_t Node::getNumberOfRunningActions() const {
 
 void Node::schedule(ScheduleCallback cb, const std::string& key) {
     if (Director* d = director())
-        d->scheduler().schedule(this, key, std::move(cb), 0, Scheduler::kRepeatForever, 0, !running_ || paused_);
+        d->scheduler().schedule(this, key, std::move(cb), 0, Scheduler::kRepeatForever, 0,
+                                !running_ || paused_);
 }
 
 void Node::schedule(ScheduleCallback cb, float interval, const std::string& key) {
@@ -259,13 +292,15 @@ void Node::schedule(ScheduleCallback cb, float interval, const std::string& key)
                                 !running_ || paused_);
 }
 
-void Node::schedule(ScheduleCallback cb, float interval, unsigned repeat, float delay, const std::string& key) {
+void Node::schedule(ScheduleCallback cb, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
     if (Director* d = director())
         d->scheduler().schedule(this, key, std::move(cb), interval, repeat, delay, !running_ || paused_);
 }
 
 void Node::scheduleOnce(ScheduleCallback cb, float delay, const std::string& key) {
-    if (Director* d = director()) d->scheduler().schedule(this, key, std::move(cb), 0, 0, delay, !running_ || paused_);
+    if (Director* d = director())
+        d->scheduler().schedule(this, key, std::move(cb), 0, 0, delay, !running_ || paused_);
 }
 
 void Node::unschedule(const std::string& key) {
@@ -311,13 +346,15 @@ void Node::resume() {
 void Node::pauseTree() {
     pause();
     std::vector<RefPtr<Node>> copy = children_;
-    for (auto& c : copy) c->pauseTree();
+    for (auto& c : copy)
+        c->pauseTree();
 }
 
 void Node::resumeTree() {
     resume();
     std::vector<RefPtr<Node>> copy = children_;
-    for (auto& c : copy) c->resumeTree();
+    for (auto& c : copy)
+        c->resumeTree();
 }
 
 // --- lifecycle ---
@@ -355,7 +392,8 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     std::vector<RefPtr<Node>> copy = children_;
-    for (auto& c : copy) c->cleanup();
+    for (auto& c : copy)
+        c->cleanup();
 }
 
 // --- drawing ---
@@ -367,14 +405,16 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld, float parentOpac
     DrawContext ctx;
     ctx.world = parentWorld * nodeToParentTransform();
     ctx.opacity = parentOpacity * float(opacity_) / 255.0f;
-    ctx.color = {uint8_t(unsigned(parentColor.r) * color_.r / 255), uint8_t(unsigned(parentColor.g) * color_.g / 255),
+    ctx.color = {uint8_t(unsigned(parentColor.r) * color_.r / 255),
+                 uint8_t(unsigned(parentColor.g) * color_.g / 255),
                  uint8_t(unsigned(parentColor.b) * color_.b / 255)};
     sortChildrenIfNeeded();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
         children_[i]->visit(renderer, ctx.world, ctx.opacity, ctx.color);
     draw(renderer, ctx);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, ctx.world, ctx.opacity, ctx.color);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(renderer, ctx.world, ctx.opacity, ctx.color);
 }
 
 } // namespace cw

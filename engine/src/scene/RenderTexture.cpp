@@ -46,8 +46,8 @@ bool RenderTexture::saveToFile(const std::string& path, bool jpeg) {
         if (!p) return false;
         full = *p;
     }
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(rgb_.data(), width_, height_, 24, width_ * 3, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgb_.data(), width_, height_, 24, width_ * 3,
+                                                        SDL_PIXELFORMAT_RGB24);
     if (!s) return false;
     int rc = jpeg ? IMG_SaveJPG(s, full.c_str(), 90) : IMG_SavePNG(s, full.c_str());
     SDL_FreeSurface(s);

@@ -13,12 +13,14 @@ namespace {
 
 RefPtr<Texture> lookUp(const std::string& name) {
     if (name.empty() || !Director::exists()) return nullptr;
-    return Director::instance()->textures().get(name);  // logs a missing picture once
+    return Director::instance()->textures().get(name); // logs a missing picture once
 }
 
 } // namespace
 
-Sprite::Sprite() { anchor_ = {0.5f, 0.5f}; }
+Sprite::Sprite() {
+    anchor_ = {0.5f, 0.5f};
+}
 
 RefPtr<Sprite> Sprite::create(const std::string& pictureName) {
     RefPtr<Sprite> s = createNode<Sprite>();
@@ -26,7 +28,9 @@ RefPtr<Sprite> Sprite::create(const std::string& pictureName) {
     return s;
 }
 
-RefPtr<Sprite> Sprite::create() { return createNode<Sprite>(); }
+RefPtr<Sprite> Sprite::create() {
+    return createNode<Sprite>();
+}
 
 RefPtr<Sprite> Sprite::createWithTexture(RefPtr<Texture> texture) {
     RefPtr<Sprite> s = createNode<Sprite>();

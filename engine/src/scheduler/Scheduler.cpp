@@ -58,8 +58,8 @@ void Scheduler::schedule(Node* target, const std::string& key, ScheduleCallback 
         return;
     }
     if (existing) markRemoved(existing);
-    auto e = std::make_unique<Entry>(Entry{target, key, std::move(cb), interval, delay, 0.0f, repeat, 0u, paused,
-                                           false, true});
+    auto e = std::make_unique<Entry>(
+        Entry{target, key, std::move(cb), interval, delay, 0.0f, repeat, 0u, paused, false, true});
     TargetInfo& info = targets_[target];
     if (info.paused) e->paused = true;
     info.entries.push_back(e.get());
@@ -75,7 +75,8 @@ void Scheduler::unscheduleAll(Node* target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
     std::vector<Entry*> list = it->second.entries;
-    for (Entry* e : list) markRemoved(e);
+    for (Entry* e : list)
+        markRemoved(e);
 }
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
@@ -86,14 +87,16 @@ void Scheduler::pauseTarget(Node* target) {
     if (!target) return;
     TargetInfo& info = targets_[target];
     info.paused = true;
-    for (Entry* e : info.entries) e->paused = true;
+    for (Entry* e : info.entries)
+        e->paused = true;
 }
 
 void Scheduler::resumeTarget(Node* target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
     it->second.paused = false;
-    for (Entry* e : it->second.entries) e->paused = false;
+    for (Entry* e : it->second.entries)
+        e->paused = false;
     if (it->second.entries.empty()) targets_.erase(it);
 }
 

@@ -12,7 +12,9 @@ namespace cw {
 namespace {
 
 // Wraps an angle difference into [-180, 180) so rotation keys turn the short way.
-float wrapDegrees(float d) { return d - 360.0f * std::floor((d + 180.0f) / 360.0f); }
+float wrapDegrees(float d) {
+    return d - 360.0f * std::floor((d + 180.0f) / 360.0f);
+}
 
 // Interpolates value `v` (0..stride-1) of the timeline at `time`, key `k` being the last key at or before it.
 float sample(const Timeline& t, int k, float time, int v) {
@@ -39,7 +41,9 @@ float sampleAngle(const Timeline& t, int k, float time) {
 void setupBone(Bone& bone, TimelineKind kind) {
     const BoneData& d = *bone.data;
     switch (kind) {
-    case TimelineKind::Rotate: bone.rotation = d.rotation; break;
+    case TimelineKind::Rotate:
+        bone.rotation = d.rotation;
+        break;
     case TimelineKind::Translate:
         bone.x = d.x;
         bone.y = d.y;
@@ -52,19 +56,23 @@ void setupBone(Bone& bone, TimelineKind kind) {
         bone.shearX = d.shearX;
         bone.shearY = d.shearY;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void setupSlot(Skeleton& skeleton, int index, TimelineKind kind) {
     Slot& slot = skeleton.slots()[size_t(index)];
-    if (kind == TimelineKind::Color) slot.color = slot.data->color;
-    else if (kind == TimelineKind::Attachment) skeleton.setAttachment(index, slot.data->attachmentName);
+    if (kind == TimelineKind::Color)
+        slot.color = slot.data->color;
+    else if (kind == TimelineKind::Attachment)
+        skeleton.setAttachment(index, slot.data->attachmentName);
 }
 
 void setupDrawOrder(Skeleton& skeleton) {
     auto& order = skeleton.drawOrder();
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
 }
 
 void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool firstTrack) {
@@ -100,7 +108,8 @@ void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool first
             return;
         }
         Slot& slot = skeleton.slots()[size_t(t.target)];
-        slot.color = {sample(t, k, time, 0), sample(t, k, time, 1), sample(t, k, time, 2), sample(t, k, time, 3)};
+        slot.color = {sample(t, k, time, 0), sample(t, k, time, 1), sample(t, k, time, 2),
+                      sample(t, k, time, 3)};
         return;
     }
     case TimelineKind::Attachment: {
@@ -111,9 +120,10 @@ void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool first
         Slot& slot = skeleton.slots()[size_t(t.target)];
         const std::string& name = t.names[size_t(k)];
         // Looking the name up only when it changes keeps the per-frame cost down.
-        if (name.empty()) slot.attachment = nullptr;
+        if (name.empty())
+            skeleton.setAttachment(t.target, "");
         else if (!slot.attachment || slot.attachment->name != name) {
-            if (!skeleton.setAttachment(t.target, name)) slot.attachment = nullptr;
+            if (!skeleton.setAttachment(t.target, name)) skeleton.setAttachment(t.target, "");
         }
         return;
     }
@@ -123,18 +133,35 @@ void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool first
             return;
         }
         const auto& order = t.drawOrders[size_t(k)];
-        if (order.empty()) setupDrawOrder(skeleton);
-        else skeleton.drawOrder() = order;
+        if (order.empty())
+            setupDrawOrder(skeleton);
+        else
+            skeleton.drawOrder() = order;
         return;
     }
-    case TimelineKind::Event: return;  // events are not delivered to the game
+    case TimelineKind::Deform: {
+        Slot& slot = skeleton.slots()[size_t(t.target)];
+        if (!slot.attachment || slot.attachment->deformTarget != t.attachment) return;
+        if (k < 0) {
+            if (firstTrack) slot.deform.clear();
+            return;
+        }
+        size_t n = size_t(t.stride);
+        slot.deform.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            slot.deform[i] = sample(t, k, time, int(i));
+        return;
+    }
+    case TimelineKind::Event:
+        return; // events are not delivered to the game
     }
 }
 
 } // namespace
 
 void applyAnimation(const SkeletonAnimation& animation, Skeleton& skeleton, float time, bool firstTrack) {
-    for (const auto& t : animation.timelines) applyTimeline(t, skeleton, time, firstTrack);
+    for (const auto& t : animation.timelines)
+        applyTimeline(t, skeleton, time, firstTrack);
 }
 
 void resetAnimatedToSetup(const SkeletonAnimation& animation, Skeleton& skeleton) {
@@ -143,11 +170,21 @@ void resetAnimatedToSetup(const SkeletonAnimation& animation, Skeleton& skeleton
         case TimelineKind::Rotate:
         case TimelineKind::Translate:
         case TimelineKind::Scale:
-        case TimelineKind::Shear: setupBone(skeleton.bones()[size_t(t.target)], t.kind); break;
+        case TimelineKind::Shear:
+            setupBone(skeleton.bones()[size_t(t.target)], t.kind);
+            break;
         case TimelineKind::Color:
-        case TimelineKind::Attachment: setupSlot(skeleton, t.target, t.kind); break;
-        case TimelineKind::DrawOrder: setupDrawOrder(skeleton); break;
-        case TimelineKind::Event: break;
+        case TimelineKind::Attachment:
+            setupSlot(skeleton, t.target, t.kind);
+            break;
+        case TimelineKind::DrawOrder:
+            setupDrawOrder(skeleton);
+            break;
+        case TimelineKind::Deform:
+            skeleton.slots()[size_t(t.target)].deform.clear();
+            break;
+        case TimelineKind::Event:
+            break;
         }
     }
 }

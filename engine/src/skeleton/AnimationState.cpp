@@ -4,6 +4,7 @@
 
 #include "cw/base/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cw {
@@ -27,7 +28,10 @@ AnimationState::Track* AnimationState::track(int index, bool create) {
 
 void AnimationState::retire(std::unique_ptr<TrackEntry>& entry) {
     // What the old animation keyed returns to the setup pose, so the next one starts from a clean pose.
-    if (entry && entry->animation) toReset_.push_back(entry->animation);
+    // Each animation is listed once, so a node that is never updated cannot grow the list without bound.
+    if (entry && entry->animation &&
+        std::find(toReset_.begin(), toReset_.end(), entry->animation) == toReset_.end())
+        toReset_.push_back(entry->animation);
     entry.reset();
 }
 
@@ -54,7 +58,8 @@ TrackEntry* AnimationState::setAnimation(int index, const SkeletonAnimation* ani
     return t->entries.front().get();
 }
 
-TrackEntry* AnimationState::addAnimation(int index, const SkeletonAnimation* animation, bool loop, float delay) {
+TrackEntry* AnimationState::addAnimation(int index, const SkeletonAnimation* animation, bool loop,
+                                         float delay) {
     Track* t = track(index, true);
     if (!t || !animation) return nullptr;
     if (t->entries.empty()) {
@@ -68,9 +73,12 @@ TrackEntry* AnimationState::addAnimation(int index, const SkeletonAnimation* ani
     // The previous entry ends at the end of its current loop (looping), at its duration or now
     // (whichever is later), or now for an empty animation.
     float d = last.duration, end;
-    if (d <= 0) end = std::max(0.0f, last.trackTime);
-    else if (last.loop) end = d * (1 + std::floor(std::max(0.0f, last.trackTime) / d));
-    else end = std::max(d, last.trackTime);
+    if (d <= 0)
+        end = std::max(0.0f, last.trackTime);
+    else if (last.loop)
+        end = d * (1 + std::floor(std::max(0.0f, last.trackTime) / d));
+    else
+        end = std::max(d, last.trackTime);
     auto e = makeEntry(animation, loop);
     e->delay = delay;
     e->startAt = end + delay;
@@ -86,7 +94,8 @@ void AnimationState::clearTrack(int index) {
 }
 
 void AnimationState::clearTracks() {
-    for (auto& t : tracks_) t.entries.clear();
+    for (auto& t : tracks_)
+        t.entries.clear();
 }
 
 TrackEntry* AnimationState::getCurrent(int index) const {
@@ -119,13 +128,14 @@ void AnimationState::update(float dt) {
 }
 
 void AnimationState::apply(Skeleton& skeleton) {
-    for (const SkeletonAnimation* a : toReset_) resetAnimatedToSetup(*a, skeleton);
+    for (const SkeletonAnimation* a : toReset_)
+        resetAnimatedToSetup(*a, skeleton);
     toReset_.clear();
     for (size_t i = 0; i < tracks_.size(); ++i) {
         const Track& t = tracks_[i];
         if (t.entries.empty()) continue;
         const TrackEntry& e = *t.entries.front();
-        if (e.trackTime < 0) continue;  // still waiting for its delay
+        if (e.trackTime < 0) continue; // still waiting for its delay
         applyAnimation(*e.animation, skeleton, e.animationTime(), i == 0);
     }
 }

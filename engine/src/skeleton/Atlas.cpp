@@ -19,8 +19,10 @@ constexpr int kMaxPixels = 1 << 16;
 
 std::string_view trim(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -65,7 +67,7 @@ bool parseInt(std::string_view s, int& out) {
 }
 
 class AtlasParser {
-public:
+  public:
     AtlasParser(std::vector<AtlasPage>& pages, std::vector<AtlasRegion>& regions)
         : pages_(pages), regions_(regions) {}
 
@@ -114,7 +116,7 @@ public:
         return !inRegion || finishRegion(error);
     }
 
-private:
+  private:
     bool fail(std::string& error, const std::string& what) {
         error = "line " + std::to_string(line_) + ": " + what;
         return false;
@@ -159,10 +161,14 @@ private:
         int v[4];
         if (p.key == "rotate") {
             std::string_view s = p.values.front();
-            if (s == "true") r.rotate = true;
-            else if (s == "false") r.rotate = false;
-            else if (parseInt(s, v[0]) && (v[0] == 0 || v[0] == 90)) r.rotate = v[0] == 90;
-            else return fail(error, "unsupported rotate value in region '" + r.name + "'");
+            if (s == "true")
+                r.rotate = true;
+            else if (s == "false")
+                r.rotate = false;
+            else if (parseInt(s, v[0]) && (v[0] == 0 || v[0] == 90))
+                r.rotate = v[0] == 90;
+            else
+                return fail(error, "unsupported rotate value in region '" + r.name + "'");
         } else if (p.key == "xy") {
             if (!ints(p, 2, v, error)) return false;
             r.x = v[0];
@@ -238,7 +244,8 @@ RefPtr<TextureAtlas> TextureAtlas::parse(std::string_view text, std::string* err
         if (error) *error = why;
         return nullptr;
     }
-    for (auto& r : atlas->regions_) atlas->computeUVs(r);
+    for (auto& r : atlas->regions_)
+        atlas->computeUVs(r);
     return atlas;
 }
 
@@ -260,11 +267,12 @@ RefPtr<TextureAtlas> TextureAtlas::load(const std::string& atlasFile, std::strin
         return nullptr;
     }
     std::string folder;
-    if (size_t slash = atlasFile.rfind('/'); slash != std::string::npos) folder = atlasFile.substr(0, slash + 1);
+    if (size_t slash = atlasFile.rfind('/'); slash != std::string::npos)
+        folder = atlasFile.substr(0, slash + 1);
     for (size_t i = 0; i < atlas->pages_.size(); ++i) {
         std::string picture = folder + atlas->pages_[i].name;
-        RefPtr<Texture> texture;
-        if (auto path = res.resolve(picture)) texture = Texture::loadFile(*path, picture);
+        // Through the texture cache, so that a missing page shows in the art-pack completeness check.
+        RefPtr<Texture> texture = Director::instance()->textures().get(picture);
         if (!texture) {
             logf("Atlas %s: page picture %s is missing or unreadable", atlasFile.c_str(), picture.c_str());
             continue;

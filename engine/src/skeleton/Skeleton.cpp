@@ -11,20 +11,39 @@ namespace {
 constexpr float kDegToRad = float(M_PI) / 180.0f;
 constexpr float kRadToDeg = 180.0f / float(M_PI);
 
-float cosDeg(float d) { return std::cos(d * kDegToRad); }
-float sinDeg(float d) { return std::sin(d * kDegToRad); }
+// Exact at quarter turns, so that an unrotated bone has no stray 1e-8 terms in its matrix.
+float sinDeg(float d) {
+    float q = d / 90.0f;
+    if (q == std::floor(q) && std::fabs(q) < 1e6f) {
+        static constexpr float kQuarter[4] = {0, 1, 0, -1};
+        long n = long(q) % 4;
+        return kQuarter[n < 0 ? n + 4 : n];
+    }
+    return std::sin(d * kDegToRad);
+}
+float cosDeg(float d) {
+    return sinDeg(d + 90.0f);
+}
 
 } // namespace
 
-float Bone::worldRotationX() const { return std::atan2(c, a) * kRadToDeg; }
-float Bone::worldScaleX() const { return std::sqrt(a * a + c * c); }
-float Bone::worldScaleY() const { return std::sqrt(b * b + d * d); }
+float Bone::worldRotationX() const {
+    return std::atan2(c, a) * kRadToDeg;
+}
+float Bone::worldScaleX() const {
+    return std::sqrt(a * a + c * c);
+}
+float Bone::worldScaleY() const {
+    return std::sqrt(b * b + d * d);
+}
 
 Skeleton::Skeleton(RefPtr<SkeletonData> data) : data_(std::move(data)) {
     bones_.resize(data_->bones().size());
-    for (size_t i = 0; i < bones_.size(); ++i) bones_[i].data = &data_->bones()[i];
+    for (size_t i = 0; i < bones_.size(); ++i)
+        bones_[i].data = &data_->bones()[i];
     slots_.resize(data_->slots().size());
-    for (size_t i = 0; i < slots_.size(); ++i) slots_[i].data = &data_->slots()[i];
+    for (size_t i = 0; i < slots_.size(); ++i)
+        slots_[i].data = &data_->slots()[i];
     setToSetupPose();
     updateWorldTransform();
 }
@@ -53,7 +72,9 @@ void Skeleton::setSlotsToSetupPose() {
         Slot& s = slots_[i];
         drawOrder_[i] = int(i);
         s.color = s.data->color;
-        s.attachment = s.data->attachmentName.empty() ? nullptr : getAttachment(int(i), s.data->attachmentName);
+        s.attachment =
+            s.data->attachmentName.empty() ? nullptr : getAttachment(int(i), s.data->attachmentName);
+        s.deform.clear();
     }
 }
 
@@ -123,7 +144,8 @@ void Skeleton::updateWorldTransform() {
             if (data.mode == TransformMode::NoScale && pa * pd - pb * pc < 0) s = -s;
             float r = float(M_PI) / 2 + std::atan2(zc, za);
             float zb = std::cos(r) * s, zd = std::sin(r) * s;
-            float a2 = cosDeg(shx) * sx, b2 = cosDeg(90 + shy) * sy, c2 = sinDeg(shx) * sx, d2 = sinDeg(90 + shy) * sy;
+            float a2 = cosDeg(shx) * sx, b2 = cosDeg(90 + shy) * sy, c2 = sinDeg(shx) * sx,
+                  d2 = sinDeg(90 + shy) * sy;
             bone.a = za * a2 + zb * c2;
             bone.b = za * b2 + zb * d2;
             bone.c = zc * a2 + zd * c2;
@@ -142,6 +164,7 @@ void Skeleton::setSkin(const Skin* skin) {
             if (skin_) {
                 // Switching: a slot showing an attachment of the old skin takes the same-named one.
                 if (!s.attachment) continue;
+                if (i >= skin_->entries.size()) continue;
                 for (const auto& [key, att] : skin_->entries[i]) {
                     if (att != s.attachment) continue;
                     if (const Attachment* other = skin->find(int(i), key)) s.attachment = other;
@@ -164,13 +187,11 @@ const Attachment* Skeleton::getAttachment(int slot, std::string_view name) const
 
 bool Skeleton::setAttachment(int slot, std::string_view name) {
     if (slot < 0 || size_t(slot) >= slots_.size()) return false;
-    if (name.empty()) {
-        slots_[size_t(slot)].attachment = nullptr;
-        return true;
-    }
-    const Attachment* att = getAttachment(slot, name);
-    if (!att) return false;
-    slots_[size_t(slot)].attachment = att;
+    Slot& s = slots_[size_t(slot)];
+    const Attachment* att = name.empty() ? nullptr : getAttachment(slot, name);
+    if (!name.empty() && !att) return false;
+    if (att != s.attachment) s.deform.clear();
+    s.attachment = att;
     return true;
 }
 
@@ -190,21 +211,31 @@ void Skeleton::computeWorldVertices(const Slot& slot, std::vector<float>& out) c
     }
     if (att->type != AttachmentType::Mesh) return;
     out.resize(size_t(att->vertexCount) * 2);
+    // Deform offsets apply only when they were made for this attachment's vertex layout.
+    const float* deform = slot.deform.size() == att->deformLength() ? slot.deform.data() : nullptr;
     if (!att->isWeighted()) {
         for (size_t i = 0; i + 1 < att->vertices.size(); i += 2) {
             float x = att->vertices[i], y = att->vertices[i + 1];
+            if (deform) {
+                x += deform[i];
+                y += deform[i + 1];
+            }
             out[i] = bone.a * x + bone.b * y + bone.worldX;
             out[i + 1] = bone.c * x + bone.d * y + bone.worldY;
         }
         return;
     }
-    size_t bi = 0, vi = 0;
+    size_t bi = 0, vi = 0, di = 0;
     for (int v = 0; v < att->vertexCount; ++v) {
         int n = att->bones[bi++];
         float wx = 0, wy = 0;
-        for (int k = 0; k < n; ++k, vi += 3) {
+        for (int k = 0; k < n; ++k, vi += 3, di += 2) {
             const Bone& b = bones_[size_t(att->bones[bi++])];
             float x = att->vertices[vi], y = att->vertices[vi + 1], w = att->vertices[vi + 2];
+            if (deform) {
+                x += deform[di];
+                y += deform[di + 1];
+            }
             wx += (b.a * x + b.b * y + b.worldX) * w;
             wy += (b.c * x + b.d * y + b.worldY) * w;
         }

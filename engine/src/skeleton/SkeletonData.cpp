@@ -29,7 +29,8 @@ RefPtr<SkeletonData> SkeletonData::parse(std::string_view json, RefPtr<TextureAt
     return data;
 }
 
-RefPtr<SkeletonData> SkeletonData::load(const std::string& jsonFile, const std::string& atlasFile, float scale) {
+RefPtr<SkeletonData> SkeletonData::load(const std::string& jsonFile, const std::string& atlasFile,
+                                        float scale) {
     std::string why;
     RefPtr<TextureAtlas> atlas = TextureAtlas::load(atlasFile, &why);
     if (!atlas) {
@@ -75,7 +76,8 @@ const Skin* SkeletonData::findSkinIgnoringCase(std::string_view name) const {
     if (const Skin* exact = findSkin(name)) return exact;
     auto same = [name](const std::string& s) {
         return s.size() == name.size() && std::equal(s.begin(), s.end(), name.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
                });
     };
     for (const auto& s : skins_)
@@ -98,24 +100,43 @@ const Attachment* Skin::find(int slot, std::string_view name) const {
 
 float Curve::ease(float p) const {
     switch (kind) {
-    case Linear: return p;
-    case Stepped: return 0;
-    case Bezier: break;
+    case Linear:
+        return p;
+    case Stepped:
+        return 0;
+    case Bezier:
+        break;
     }
     if (p <= 0) return 0;
     if (p >= 1) return 1;
-    // x(t) is monotonic for control x values in [0, 1]: bisect for the t where x(t) = p.
+    // x(t) is monotonic for control x values in [0, 1]. Newton's method finds the t where x(t) = p in a
+    // few steps; bisection takes over where the slope is flat.
     auto bez = [](float t, float c1, float c2) {
         float it = 1 - t;
         return 3 * it * it * t * c1 + 3 * it * t * t * c2 + t * t * t;
     };
-    float lo = 0, hi = 1, t = p;
+    auto slope = [](float t, float c1, float c2) {
+        float it = 1 - t;
+        return 3 * it * it * c1 + 6 * it * t * (c2 - c1) + 3 * t * t * (1 - c2);
+    };
+    float t = p;
+    for (int i = 0; i < 6; ++i) {
+        float dx = bez(t, cx1, cx2) - p;
+        if (std::fabs(dx) < 1e-6f) return bez(t, cy1, cy2);
+        float d = slope(t, cx1, cx2);
+        if (std::fabs(d) < 1e-4f) break;
+        t -= dx / d;
+        if (t < 0 || t > 1) break;
+    }
+    float lo = 0, hi = 1;
     for (int i = 0; i < 30; ++i) {
         t = (lo + hi) / 2;
         float x = bez(t, cx1, cx2);
         if (std::fabs(x - p) < 1e-7f) break;
-        if (x < p) lo = t;
-        else hi = t;
+        if (x < p)
+            lo = t;
+        else
+            hi = t;
     }
     return bez(t, cy1, cy2);
 }

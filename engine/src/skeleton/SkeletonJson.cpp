@@ -28,12 +28,16 @@ constexpr size_t kMaxBones = 10000;
 constexpr size_t kMaxSlots = 10000;
 constexpr size_t kMaxVertices = 1 << 16;
 constexpr int kMaxDepth = 64;
+constexpr size_t kMaxDrawOrderEntries = size_t(1) << 22;
+constexpr size_t kMaxDeformFloats = size_t(1) << 23;
 
 struct ReadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void fail(const std::string& what) { throw ReadError(what); }
+[[noreturn]] void fail(const std::string& what) {
+    throw ReadError(what);
+}
 
 // nlohmann's parser and destructor recurse per nesting level; refuse absurd nesting before parsing.
 bool nestingWithin(std::string_view text, int maxDepth) {
@@ -42,8 +46,10 @@ bool nestingWithin(std::string_view text, int maxDepth) {
     for (size_t i = 0; i < text.size(); ++i) {
         char ch = text[i];
         if (inString) {
-            if (ch == '\\') ++i;
-            else if (ch == '"') inString = false;
+            if (ch == '\\')
+                ++i;
+            else if (ch == '"')
+                inString = false;
         } else if (ch == '"') {
             inString = true;
         } else if (ch == '[' || ch == '{') {
@@ -141,7 +147,7 @@ Color4F color(const json& obj, const char* key, const std::string& where) {
 
 bool SkeletonJsonReader::read(std::string_view source, std::string& error) {
     try {
-        if (source.size() > (size_t(64) << 20)) fail("the file is larger than 64 MB");
+        if (source.size() > (size_t(16) << 20)) fail("the file is larger than 16 MB");
         if (!nestingWithin(source, kMaxDepth)) fail("the JSON is nested too deeply");
         json root = json::parse(source.begin(), source.end(), nullptr, false);
         if (root.is_discarded()) fail("not valid JSON");
@@ -149,7 +155,8 @@ bool SkeletonJsonReader::read(std::string_view source, std::string& error) {
         readSkeleton(root);
         readBones(root);
         readSlots(root);
-        for (const char* key : {"ik", "transform", "path"}) optionalArray(root, key, "");
+        for (const char* key : {"ik", "transform", "path"})
+            optionalArray(root, key, "");
         readEvents(root);
         readSkins(root);
         resolveLinkedMeshes();
@@ -191,8 +198,7 @@ void SkeletonJsonReader::readBones(const json& root) {
         std::string parent = text(b, "parent", "", where);
         if (!parent.empty()) {
             auto it = boneIndex_.find(parent);
-            if (it == boneIndex_.end())
-                fail(where + ": parent '" + parent + "' is not an earlier bone");
+            if (it == boneIndex_.end()) fail(where + ": parent '" + parent + "' is not an earlier bone");
             bone.parent = it->second;
         }
         bone.length = number(b, "length", 0, where) * scale_;
@@ -204,18 +210,27 @@ void SkeletonJsonReader::readBones(const json& root) {
         bone.shearX = number(b, "shearX", 0, where);
         bone.shearY = number(b, "shearY", 0, where);
         std::string mode = text(b, b.contains("inherit") ? "inherit" : "transform", "normal", where);
-        if (mode == "normal") bone.mode = TransformMode::Normal;
-        else if (mode == "onlyTranslation") bone.mode = TransformMode::OnlyTranslation;
-        else if (mode == "noRotationOrReflection") bone.mode = TransformMode::NoRotationOrReflection;
-        else if (mode == "noScale") bone.mode = TransformMode::NoScale;
-        else if (mode == "noScaleOrReflection") bone.mode = TransformMode::NoScaleOrReflection;
-        else fail(where + ": unknown transform mode '" + mode + "'");
+        if (mode == "normal")
+            bone.mode = TransformMode::Normal;
+        else if (mode == "onlyTranslation")
+            bone.mode = TransformMode::OnlyTranslation;
+        else if (mode == "noRotationOrReflection")
+            bone.mode = TransformMode::NoRotationOrReflection;
+        else if (mode == "noScale")
+            bone.mode = TransformMode::NoScale;
+        else if (mode == "noScaleOrReflection")
+            bone.mode = TransformMode::NoScaleOrReflection;
+        else
+            fail(where + ": unknown transform mode '" + mode + "'");
         // Exports older than the modes wrote two booleans instead.
         bool inheritRotation = flag(b, "inheritRotation", true, where);
         bool inheritScale = flag(b, "inheritScale", true, where);
-        if (!inheritRotation && !inheritScale) bone.mode = TransformMode::OnlyTranslation;
-        else if (!inheritRotation) bone.mode = TransformMode::NoRotationOrReflection;
-        else if (!inheritScale) bone.mode = TransformMode::NoScale;
+        if (!inheritRotation && !inheritScale)
+            bone.mode = TransformMode::OnlyTranslation;
+        else if (!inheritRotation)
+            bone.mode = TransformMode::NoRotationOrReflection;
+        else if (!inheritScale)
+            bone.mode = TransformMode::NoScale;
         boneIndex_[bone.name] = bone.index;
         data_.bones_.push_back(std::move(bone));
     }
@@ -241,14 +256,19 @@ void SkeletonJsonReader::readSlots(const json& root) {
         if (it == boneIndex_.end()) fail(where + ": bone '" + bone + "' not found");
         slot.bone = it->second;
         slot.color = color(s, "color", where);
-        if (s.contains("dark")) color(s, "dark", where);  // two-colour tint is not drawn, but must be valid
+        if (s.contains("dark")) color(s, "dark", where); // two-colour tint is not drawn, but must be valid
         slot.attachmentName = text(s, "attachment", "", where);
         std::string blend = text(s, "blend", "normal", where);
-        if (blend == "normal") slot.blend = SlotBlend::Normal;
-        else if (blend == "additive") slot.blend = SlotBlend::Additive;
-        else if (blend == "multiply") slot.blend = SlotBlend::Multiply;
-        else if (blend == "screen") slot.blend = SlotBlend::Screen;
-        else fail(where + ": unknown blend mode '" + blend + "'");
+        if (blend == "normal")
+            slot.blend = SlotBlend::Normal;
+        else if (blend == "additive")
+            slot.blend = SlotBlend::Additive;
+        else if (blend == "multiply")
+            slot.blend = SlotBlend::Multiply;
+        else if (blend == "screen")
+            slot.blend = SlotBlend::Screen;
+        else
+            fail(where + ": unknown blend mode '" + blend + "'");
         slotIndex_[slot.name] = slot.index;
         data_.slots_.push_back(std::move(slot));
     }
@@ -257,7 +277,8 @@ void SkeletonJsonReader::readSlots(const json& root) {
 void SkeletonJsonReader::readEvents(const json& root) {
     const json* events = optionalObject(root, "events", "");
     if (!events) return;
-    for (auto it = events->begin(); it != events->end(); ++it) eventNames_.push_back(it.key());
+    for (auto it = events->begin(); it != events->end(); ++it)
+        eventNames_.insert(it.key());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -268,7 +289,8 @@ void SkeletonJsonReader::readSkins(const json& root) {
     if (it == root.end() || it->is_null()) return;
     if (it->is_object()) {
         // Older exports: { skinName: { slotName: { placeholder: attachment } } }.
-        for (auto s = it->begin(); s != it->end(); ++s) readSkin(s.key(), s.value());
+        for (auto s = it->begin(); s != it->end(); ++s)
+            readSkin(s.key(), s.value());
     } else if (it->is_array()) {
         // Newer exports: [ { name, attachments: { slotName: { placeholder: attachment } } } ].
         for (size_t i = 0; i < it->size(); ++i) {
@@ -288,11 +310,10 @@ void SkeletonJsonReader::readSkins(const json& root) {
 void SkeletonJsonReader::readSkin(const std::string& name, const json& slots) {
     std::string where = "skin '" + name + "'";
     if (!slots.is_object()) fail(where + " must be an object");
-    for (const auto& s : data_.skins_)
-        if (s.name == name) fail(where + " is defined twice");
+    if (!skinIndex_.emplace(name, data_.skins_.size()).second) fail(where + " is defined twice");
+    currentSkin_ = name;
     Skin skin;
     skin.name = name;
-    skin.entries.resize(data_.slots_.size());
     for (auto s = slots.begin(); s != slots.end(); ++s) {
         auto slot = slotIndex_.find(s.key());
         if (slot == slotIndex_.end()) fail(where + ": slot '" + s.key() + "' not found");
@@ -300,7 +321,12 @@ void SkeletonJsonReader::readSkin(const std::string& name, const json& slots) {
         for (auto a = s.value().begin(); a != s.value().end(); ++a) {
             std::string awhere = where + ", slot '" + s.key() + "', attachment '" + a.key() + "'";
             const Attachment* att = readAttachment(a.value(), a.key(), slot->second, awhere);
-            if (att) skin.entries[size_t(slot->second)].emplace_back(a.key(), att);
+            if (!att) continue;
+            if (att->type == AttachmentType::Mesh) meshes_[meshKey(name, slot->second, a.key())] = att;
+            // Sized by the slots actually named, so many small skins cannot multiply memory by the slot
+            // count.
+            if (skin.entries.size() <= size_t(slot->second)) skin.entries.resize(size_t(slot->second) + 1);
+            skin.entries[size_t(slot->second)].emplace_back(a.key(), att);
         }
     }
     if (name == "default") data_.defaultSkin_ = int(data_.skins_.size());
@@ -330,6 +356,9 @@ const Attachment* SkeletonJsonReader::readAttachment(const json& a, const std::s
         link.skin = text(a, "skin", "default", where);
         link.slot = slot;
         link.where = where;
+        link.ownSkin = currentSkin_;
+        link.placeholder = placeholder;
+        link.inheritDeform = flag(a, "deform", true, where);
         if (link.parent.empty()) fail(where + ": linked mesh without parent");
         links_.push_back(std::move(link));
     } else if (type == "boundingbox" || type == "clipping" || type == "path") {
@@ -397,7 +426,7 @@ void SkeletonJsonReader::readRegion(Attachment& att, const json& a, const std::s
         x2 = -x1;
         y2 = -y1;
     }
-    const float corners[8] = {x1, y1, x1, y2, x2, y2, x2, y1};  // BL, UL, UR, BR
+    const float corners[8] = {x1, y1, x1, y2, x2, y2, x2, y1}; // BL, UL, UR, BR
     float rad = att.rotation * float(M_PI) / 180.0f;
     float cs = std::cos(rad), sn = std::sin(rad);
     for (int i = 0; i < 4; ++i) {
@@ -413,14 +442,16 @@ void SkeletonJsonReader::readRegion(Attachment& att, const json& a, const std::s
     }
 }
 
-void SkeletonJsonReader::readVertices(Attachment& att, const json& a, size_t count, const std::string& where) {
+void SkeletonJsonReader::readVertices(Attachment& att, const json& a, size_t count,
+                                      const std::string& where) {
     const json* verts = optionalArray(a, "vertices", where);
     if (!verts) fail(where + ".vertices is missing");
     att.vertexCount = int(count);
     std::string vwhere = where + ".vertices";
     if (verts->size() == count * 2) {
         att.vertices.resize(count * 2);
-        for (size_t i = 0; i < verts->size(); ++i) att.vertices[i] = toFloat((*verts)[i], vwhere) * scale_;
+        for (size_t i = 0; i < verts->size(); ++i)
+            att.vertices[i] = toFloat((*verts)[i], vwhere) * scale_;
         return;
     }
     // Weighted: per vertex a bone count n, then n groups of bone index, x, y, weight.
@@ -459,8 +490,9 @@ void SkeletonJsonReader::readMesh(Attachment& att, const json& a, const std::str
     att.triangles.reserve(tris->size());
     for (const auto& t : *tris) {
         int index = integer(t, where + ".triangles");
-        if (index < 0 || size_t(index) >= n) fail(where + ".triangles has index " + std::to_string(index) +
-                                                  " for " + std::to_string(n) + " vertices");
+        if (index < 0 || size_t(index) >= n)
+            fail(where + ".triangles has index " + std::to_string(index) + " for " + std::to_string(n) +
+                 " vertices");
         att.triangles.push_back(index);
     }
     int hull = 0;
@@ -468,7 +500,8 @@ void SkeletonJsonReader::readMesh(Attachment& att, const json& a, const std::str
     if (hull < 0 || size_t(hull) > n) fail(where + ".hull is larger than the vertex count");
     att.hullLength = hull;
     std::vector<float> raw(uvs->size());
-    for (size_t i = 0; i < raw.size(); ++i) raw[i] = toFloat((*uvs)[i], where + ".uvs");
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = toFloat((*uvs)[i], where + ".uvs");
     findRegionFor(att, where);
     mapMeshUVs(att, raw);
     rawUVs_[&att] = std::move(raw);
@@ -496,13 +529,17 @@ void SkeletonJsonReader::mapMeshUVs(Attachment& att, const std::vector<float>& r
     }
 }
 
+std::string SkeletonJsonReader::meshKey(const std::string& skin, int slot, const std::string& name) {
+    return skin + '\0' + std::to_string(slot) + '\0' + name;
+}
+
 void SkeletonJsonReader::resolveLinkedMeshes() {
     for (const auto& link : links_) {
-        const Skin* skin = data_.findSkin(link.skin);
-        if (!skin) fail(link.where + ": skin '" + link.skin + "' of the parent mesh not found");
-        const Attachment* parent = skin->find(link.slot, link.parent);
-        if (!parent || parent->type != AttachmentType::Mesh)
-            fail(link.where + ": parent mesh '" + link.parent + "' not found");
+        if (!skinIndex_.count(link.skin))
+            fail(link.where + ": skin '" + link.skin + "' of the parent mesh not found");
+        auto found = meshes_.find(meshKey(link.skin, link.slot, link.parent));
+        if (found == meshes_.end()) fail(link.where + ": parent mesh '" + link.parent + "' not found");
+        const Attachment* parent = found->second;
         Attachment& mesh = *link.mesh;
         mesh.type = AttachmentType::Mesh;
         mesh.vertexCount = parent->vertexCount;
@@ -510,6 +547,8 @@ void SkeletonJsonReader::resolveLinkedMeshes() {
         mesh.vertices = parent->vertices;
         mesh.triangles = parent->triangles;
         mesh.hullLength = parent->hullLength;
+        if (link.inheritDeform) mesh.deformTarget = parent->deformTarget;
+        meshes_[meshKey(link.ownSkin, link.slot, link.placeholder)] = &mesh;
         // The parent's UVs were already mapped into its own region; map the raw ones into ours.
         auto raw = rawUVs_.find(parent);
         mapMeshUVs(mesh, raw != rawUVs_.end() ? raw->second : parent->uvs);
@@ -558,8 +597,10 @@ Curve SkeletonJsonReader::readCurve(const json& key, const std::string& where) {
     const json& v = *it;
     if (v.is_string()) {
         std::string s = v.get<std::string>();
-        if (s == "stepped") c.kind = Curve::Stepped;
-        else if (s != "linear") fail(where + ": unknown curve '" + s + "'");
+        if (s == "stepped")
+            c.kind = Curve::Stepped;
+        else if (s != "linear")
+            fail(where + ": unknown curve '" + s + "'");
         return c;
     }
     float cx1, cy1, cx2, cy2;
@@ -588,7 +629,8 @@ void SkeletonJsonReader::readCurves(Timeline& t, const json& keys, const std::st
     t.curves.reserve(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         Curve c = readCurve(keys[i], where);
-        if (c.kind == Curve::Bezier && major_ >= 4) c = absoluteCurve(t, i, c);
+        if (c.kind == Curve::Bezier && major_ >= 4 && t.kind != TimelineKind::Deform)
+            c = absoluteCurve(t, i, c);
         // The time axis must stay monotonic for the curve to be a function of time.
         c.cx1 = std::clamp(c.cx1, 0.0f, 1.0f);
         c.cx2 = std::clamp(c.cx2, 0.0f, 1.0f);
@@ -676,7 +718,8 @@ void SkeletonJsonReader::readAnimation(SkeletonAnimation& anim, const json& a, c
                     t.kind = TimelineKind::Attachment;
                     t.stride = 0;
                     readKeyTimes(t, keys, twhere);
-                    for (const auto& k : keys) t.names.push_back(text(k, "name", "", twhere));
+                    for (const auto& k : keys)
+                        t.names.push_back(text(k, "name", "", twhere));
                 } else if (kind == "color" || kind == "twoColor" || kind == "rgba" || kind == "rgba2") {
                     t.kind = TimelineKind::Color;
                     t.stride = 4;
@@ -706,14 +749,67 @@ void SkeletonJsonReader::readAnimation(SkeletonAnimation& anim, const json& a, c
         readKeyTimes(t, keys, ewhere);
         for (const auto& k : keys) {
             std::string name = text(k, "name", "", ewhere);
-            if (std::find(eventNames_.begin(), eventNames_.end(), name) == eventNames_.end())
-                fail(ewhere + ": event '" + name + "' is not defined");
+            if (!eventNames_.count(name)) fail(ewhere + ": event '" + name + "' is not defined");
             t.names.push_back(name);
         }
         if (!t.times.empty()) anim.timelines.push_back(std::move(t));
     }
     // Constraint and deform timelines are accepted but not played.
-    for (const char* key : {"ik", "transform", "path", "paths", "deform"}) optionalObject(a, key, where);
+    if (const json* deform = optionalObject(a, "deform", where)) readDeform(anim, *deform, where);
+    // Constraint timelines are accepted but not played.
+    for (const char* key : {"ik", "transform", "path", "paths"})
+        optionalObject(a, key, where);
+}
+
+void SkeletonJsonReader::readDeform(SkeletonAnimation& anim, const json& deform, const std::string& where) {
+    for (auto sk = deform.begin(); sk != deform.end(); ++sk) {
+        std::string kwhere = where + ", deform of skin '" + sk.key() + "'";
+        auto skin = skinIndex_.find(sk.key());
+        if (skin == skinIndex_.end()) fail(kwhere + ": skin not found");
+        if (!sk.value().is_object()) fail(kwhere + " must be an object");
+        for (auto sl = sk.value().begin(); sl != sk.value().end(); ++sl) {
+            auto slot = slotIndex_.find(sl.key());
+            if (slot == slotIndex_.end()) fail(kwhere + ": slot '" + sl.key() + "' not found");
+            if (!sl.value().is_object()) fail(kwhere + ", slot '" + sl.key() + "' must be an object");
+            for (auto at = sl.value().begin(); at != sl.value().end(); ++at) {
+                std::string awhere = kwhere + ", slot '" + sl.key() + "', attachment '" + at.key() + "'";
+                auto mesh = meshes_.find(meshKey(sk.key(), slot->second, at.key()));
+                if (mesh == meshes_.end()) {
+                    // Other vertex attachments (boxes, paths) may be deformed too, but are not drawn.
+                    if (data_.skins_[skin->second].find(slot->second, at.key())) continue;
+                    fail(awhere + " not found");
+                }
+                const json& keys = keyArray(at.value(), awhere);
+                const Attachment* att = mesh->second;
+                size_t length = att->deformLength();
+                if (keys.empty() || length == 0) continue;
+                // Every key stores the full vertex list; cap the total against tiny keys on big meshes.
+                deformBudget_ += keys.size() * length;
+                if (deformBudget_ > kMaxDeformFloats) fail(awhere + ": too many deform keys");
+                Timeline t;
+                t.kind = TimelineKind::Deform;
+                t.target = slot->second;
+                t.attachment = att;
+                t.stride = int(length);
+                readKeyTimes(t, keys, awhere);
+                t.values.assign(keys.size() * length, 0.0f);
+                for (size_t k = 0; k < keys.size(); ++k) {
+                    const json* verts = optionalArray(keys[k], "vertices", awhere);
+                    if (!verts) continue; // no vertices: no deformation at this key
+                    int offset = 0;
+                    if (auto o = keys[k].find("offset"); o != keys[k].end() && !o->is_null())
+                        offset = integer(*o, awhere + ".offset");
+                    if (offset < 0 || size_t(offset) + verts->size() > length)
+                        fail(awhere + ": vertices do not fit the attachment");
+                    float* out = &t.values[k * length + size_t(offset)];
+                    for (size_t i = 0; i < verts->size(); ++i)
+                        out[i] = toFloat((*verts)[i], awhere + ".vertices") * scale_;
+                }
+                readCurves(t, keys, awhere);
+                anim.timelines.push_back(std::move(t));
+            }
+        }
+    }
 }
 
 void SkeletonJsonReader::readDrawOrder(SkeletonAnimation& anim, const json& keys, const std::string& where) {
@@ -727,9 +823,12 @@ void SkeletonJsonReader::readDrawOrder(SkeletonAnimation& anim, const json& keys
     for (const auto& k : keys) {
         const json* offsets = optionalArray(k, "offsets", dwhere);
         if (!offsets) {
-            t.drawOrders.emplace_back();  // setup order
+            t.drawOrders.emplace_back(); // setup order
             continue;
         }
+        // Each key stores a whole order; cap the total so a long list of tiny keys cannot exhaust memory.
+        drawOrderBudget_ += size_t(n);
+        if (drawOrderBudget_ > kMaxDrawOrderEntries) fail(dwhere + ": too many draw order keys");
         std::vector<int> order(size_t(n), -1);
         std::vector<int> unchanged;
         int original = 0;
@@ -740,14 +839,16 @@ void SkeletonJsonReader::readDrawOrder(SkeletonAnimation& anim, const json& keys
             if (slot == slotIndex_.end()) fail(dwhere + ": slot '" + name + "' not found");
             int index = slot->second;
             if (index < original) fail(dwhere + ": offsets are not in slot order");
-            while (original != index) unchanged.push_back(original++);
+            while (original != index)
+                unchanged.push_back(original++);
             int offset = integer(member(o, "offset", dwhere), dwhere + ".offset");
             long pos = long(original) + offset;
             if (pos < 0 || pos >= n || order[size_t(pos)] != -1)
                 fail(dwhere + ": offset of slot '" + name + "' is out of range");
             order[size_t(pos)] = original++;
         }
-        while (original < n) unchanged.push_back(original++);
+        while (original < n)
+            unchanged.push_back(original++);
         for (int i = n - 1; i >= 0; --i) {
             if (order[size_t(i)] != -1) continue;
             if (unchanged.empty()) fail(dwhere + ": offsets do not form an order");

@@ -36,21 +36,27 @@ std::string stem(const std::string& file) {
 BlendMode toBlendMode(SlotBlend b) {
     switch (b) {
     case SlotBlend::Additive:
-    case SlotBlend::Screen: return BlendMode::Additive;  // closest the renderer offers to screen
-    case SlotBlend::Multiply: return BlendMode::Multiply;
-    case SlotBlend::Normal: break;
+    case SlotBlend::Screen:
+        return BlendMode::Additive; // closest the renderer offers to screen
+    case SlotBlend::Multiply:
+        return BlendMode::Multiply;
+    case SlotBlend::Normal:
+        break;
     }
     return BlendMode::Alpha;
 }
 
-uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 } // namespace
 
 SkeletonNode::SkeletonNode() = default;
 SkeletonNode::~SkeletonNode() = default;
 
-RefPtr<SkeletonNode> SkeletonNode::create(const std::string& jsonFile, const std::string& atlasFile, float scale) {
+RefPtr<SkeletonNode> SkeletonNode::create(const std::string& jsonFile, const std::string& atlasFile,
+                                          float scale) {
     RefPtr<SkeletonNode> node = createWithData(SkeletonData::load(jsonFile, atlasFile, scale));
     if (node && node->skeletonName_.empty()) node->skeletonName_ = stem(jsonFile);
     return node;
@@ -66,10 +72,18 @@ RefPtr<SkeletonNode> SkeletonNode::createWithData(RefPtr<SkeletonData> data) {
     return node;
 }
 
-bool SkeletonNode::hasData() const { return instance_ != nullptr; }
-SkeletonData* SkeletonNode::data() const { return instance_ ? instance_->data.get() : nullptr; }
-Skeleton* SkeletonNode::skeleton() const { return instance_ ? &instance_->skeleton : nullptr; }
-AnimationState* SkeletonNode::animationState() const { return instance_ ? &instance_->state : nullptr; }
+bool SkeletonNode::hasData() const {
+    return instance_ != nullptr;
+}
+SkeletonData* SkeletonNode::data() const {
+    return instance_ ? instance_->data.get() : nullptr;
+}
+Skeleton* SkeletonNode::skeleton() const {
+    return instance_ ? &instance_->skeleton : nullptr;
+}
+AnimationState* SkeletonNode::animationState() const {
+    return instance_ ? &instance_->state : nullptr;
+}
 
 bool SkeletonNode::setSkin(const std::string& name) {
     if (!instance_) return false;
@@ -136,7 +150,9 @@ TrackEntry* SkeletonNode::getCurrent(int track) const {
     return instance_ ? instance_->state.getCurrent(track) : nullptr;
 }
 
-bool SkeletonNode::hasQueued(int track) const { return instance_ && instance_->state.hasQueued(track); }
+bool SkeletonNode::hasQueued(int track) const {
+    return instance_ && instance_->state.hasQueued(track);
+}
 
 std::vector<std::string> SkeletonNode::trackNames() const {
     std::vector<std::string> names;
@@ -152,7 +168,9 @@ void SkeletonNode::setTimeScale(float s) {
     if (instance_ && std::isfinite(s)) instance_->state.setTimeScale(s);
 }
 
-float SkeletonNode::getTimeScale() const { return instance_ ? instance_->state.timeScale() : 1; }
+float SkeletonNode::getTimeScale() const {
+    return instance_ ? instance_->state.timeScale() : 1;
+}
 
 float SkeletonNode::animationDuration(const std::string& name) const {
     if (!instance_) return 0;
@@ -198,7 +216,8 @@ bool SkeletonNode::setSlotColor(const std::string& slot, Color4F color) {
 std::vector<std::string> SkeletonNode::slotNames() const {
     std::vector<std::string> names;
     if (!instance_) return names;
-    for (const auto& s : instance_->data->slots()) names.push_back(s.name);
+    for (const auto& s : instance_->data->slots())
+        names.push_back(s.name);
     return names;
 }
 
@@ -236,8 +255,8 @@ void SkeletonNode::draw(Renderer& renderer, const DrawContext& ctx) {
     BlendMode batchBlend = BlendMode::Alpha;
     auto flush = [&] {
         if (!in.indices.empty())
-            renderer.drawTriangles(batchTexture, in.vertices.data(), int(in.vertices.size()), in.indices.data(),
-                                   int(in.indices.size()), batchBlend);
+            renderer.drawTriangles(batchTexture, in.vertices.data(), int(in.vertices.size()),
+                                   in.indices.data(), int(in.indices.size()), batchBlend);
         in.vertices.clear();
         in.indices.clear();
     };
@@ -272,9 +291,11 @@ void SkeletonNode::draw(Renderer& renderer, const DrawContext& ctx) {
             in.vertices.push_back(v);
         }
         if (att->type == AttachmentType::Region) {
-            for (int k : {0, 1, 2, 2, 3, 0}) in.indices.push_back(base + k);
+            for (int k : {0, 1, 2, 2, 3, 0})
+                in.indices.push_back(base + k);
         } else {
-            for (int k : att->triangles) in.indices.push_back(base + k);
+            for (int k : att->triangles)
+                in.indices.push_back(base + k);
         }
     }
     flush();

@@ -21,13 +21,15 @@ std::optional<double> numeric(const StoreValue& v) {
 }
 
 class MemoryStore final : public KeyValueStore {
-public:
+  public:
     void flush() override { dirty_.clear(); }
 };
 
 } // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::inMemory() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<KeyValueStore> KeyValueStore::inMemory() {
+    return std::make_unique<MemoryStore>();
+}
 
 bool KeyValueStore::getBool(const std::string& key, bool def) const {
     auto it = values_.find(key);
@@ -60,14 +62,22 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
     return def;
 }
 
-void KeyValueStore::setBool(const std::string& key, bool v) { values_[key] = v, dirty_[key] = v; }
-void KeyValueStore::setInt(const std::string& key, int v) { values_[key] = v, dirty_[key] = v; }
-void KeyValueStore::setFloat(const std::string& key, float v) { values_[key] = v, dirty_[key] = v; }
+void KeyValueStore::setBool(const std::string& key, bool v) {
+    values_[key] = v, dirty_[key] = v;
+}
+void KeyValueStore::setInt(const std::string& key, int v) {
+    values_[key] = v, dirty_[key] = v;
+}
+void KeyValueStore::setFloat(const std::string& key, float v) {
+    values_[key] = v, dirty_[key] = v;
+}
 void KeyValueStore::setString(const std::string& key, const std::string& v) {
     values_[key] = v;
     dirty_[key] = v;
 }
 
-bool KeyValueStore::has(const std::string& key) const { return values_.count(key) != 0; }
+bool KeyValueStore::has(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 } // namespace cw

@@ -21,7 +21,7 @@ namespace {
 enum ValueType { kBool = 0, kInt = 1, kFloat = 2, kString = 3 };
 
 class SqliteStore final : public KeyValueStore {
-public:
+  public:
     explicit SqliteStore(std::string path) : path_(std::move(path)) {}
     ~SqliteStore() override {
         if (!dirty_.empty()) flush();
@@ -39,9 +39,10 @@ public:
         sqlite3_busy_timeout(db_, 2000);
         if (!exec("PRAGMA journal_mode=DELETE", why) || !exec("PRAGMA synchronous=FULL", why) ||
             !integrityOk(why) ||
-            !exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                  "value)",
-                  why) ||
+            !exec(
+                "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                "value)",
+                why) ||
             !load(why)) {
             close();
             return false;
@@ -61,8 +62,9 @@ public:
             return;
         }
         sqlite3_stmt* st = nullptr;
-        bool ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?, ?, ?)", -1,
-                                     &st, nullptr) == SQLITE_OK;
+        bool ok =
+            sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?, ?, ?)", -1,
+                               &st, nullptr) == SQLITE_OK;
         for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
             sqlite3_reset(st);
             sqlite3_bind_text(st, 1, it->first.data(), int(it->first.size()), SQLITE_TRANSIENT);
@@ -83,8 +85,10 @@ public:
             }
             ok = sqlite3_step(st) == SQLITE_DONE;
         }
-        if (ok) why.clear();
-        else why = sqlite3_errmsg(db_);
+        if (ok)
+            why.clear();
+        else
+            why = sqlite3_errmsg(db_);
         sqlite3_finalize(st);
         std::string why2;
         if (ok && exec("COMMIT", why2)) {
@@ -95,7 +99,7 @@ public:
         logf("Store: cannot write \"%s\": %s", path_.c_str(), (why.empty() ? why2 : why).c_str());
     }
 
-private:
+  private:
     bool exec(const char* sql, std::string& why) {
         char* err = nullptr;
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
@@ -135,15 +139,23 @@ private:
             if (!k) continue;
             std::string key(k, size_t(sqlite3_column_bytes(st, 0)));
             switch (sqlite3_column_int(st, 1)) {
-            case kBool: values_[key] = sqlite3_column_int(st, 2) != 0; break;
-            case kInt: values_[key] = sqlite3_column_int(st, 2); break;
-            case kFloat: values_[key] = float(sqlite3_column_double(st, 2)); break;
+            case kBool:
+                values_[key] = sqlite3_column_int(st, 2) != 0;
+                break;
+            case kInt:
+                values_[key] = sqlite3_column_int(st, 2);
+                break;
+            case kFloat:
+                values_[key] = float(sqlite3_column_double(st, 2));
+                break;
             case kString: {
                 const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
                 values_[key] = s ? std::string(s, size_t(sqlite3_column_bytes(st, 2))) : std::string();
                 break;
             }
-            default: logf("Store: key \"%s\" has an unknown type; ignored", key.c_str()); break;
+            default:
+                logf("Store: key \"%s\" has an unknown type; ignored", key.c_str());
+                break;
             }
         }
         bool ok = rc == SQLITE_DONE;
@@ -158,11 +170,11 @@ private:
         db_ = nullptr;
     }
 
-public:
+  public:
     // Another process holds the file: it is in use, not corrupt.
     bool wasBusy() const { return lastCode_ == SQLITE_BUSY || lastCode_ == SQLITE_LOCKED; }
 
-private:
+  private:
     std::string path_;
     sqlite3* db_ = nullptr;
     int lastCode_ = SQLITE_OK;
@@ -175,7 +187,8 @@ void moveAside(const std::string& path) {
     if (!fs::exists(path, ec)) return;
     std::string base = path + ".corrupt-" + std::to_string((long long)std::time(nullptr));
     std::string target = base;
-    for (int n = 1; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    for (int n = 1; fs::exists(target, ec); ++n)
+        target = base + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     if (ec) {
         logf("Store: cannot move \"%s\" aside: %s", path.c_str(), ec.message().c_str());

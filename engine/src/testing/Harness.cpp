@@ -41,7 +41,8 @@ void walk(Node* node, const std::function<bool(Node*)>& visit) {
         if (t->outScene()) walk(t->outScene(), visit);
     }
     std::vector<RefPtr<Node>> children = node->getChildren();
-    for (auto& c : children) walk(c.get(), visit);
+    for (auto& c : children)
+        walk(c.get(), visit);
 }
 
 } // namespace
@@ -57,7 +58,8 @@ Harness::Harness(HarnessOptions options) {
         saveDir_ = options.saveDir;
     }
     DirectorConfig config;
-    config.resourceDir = options.resourceDir.empty() ? std::string(CW_DEFAULT_RESOURCES) : options.resourceDir;
+    config.resourceDir =
+        options.resourceDir.empty() ? std::string(CW_DEFAULT_RESOURCES) : options.resourceDir;
     config.saveDir = saveDir_;
     config.headless = true;
     if (options.persistentStore) config.store = KeyValueStore::open(saveDir_ + "/UserDefault.sqlite");
@@ -72,10 +74,13 @@ Harness::~Harness() {
     }
 }
 
-void Harness::run(RefPtr<Scene> scene) { director().runWithScene(std::move(scene)); }
+void Harness::run(RefPtr<Scene> scene) {
+    director().runWithScene(std::move(scene));
+}
 
 void Harness::stepFrames(int n) {
-    for (int i = 0; i < n; ++i) director().stepFrame();
+    for (int i = 0; i < n; ++i)
+        director().stepFrame();
 }
 
 void Harness::stepSeconds(double seconds) {
@@ -85,9 +90,15 @@ void Harness::stepSeconds(double seconds) {
     stepFrames(frames);
 }
 
-void Harness::down(Vec2 p) { director().touchBegan(p); }
-void Harness::move(Vec2 p) { director().touchMoved(p); }
-void Harness::up(Vec2 p) { director().touchEnded(p); }
+void Harness::down(Vec2 p) {
+    director().touchBegan(p);
+}
+void Harness::move(Vec2 p) {
+    director().touchMoved(p);
+}
+void Harness::up(Vec2 p) {
+    director().touchEnded(p);
+}
 
 void Harness::tap(Vec2 p) {
     down(p);
@@ -109,9 +120,13 @@ void Harness::drag(Vec2 a, Vec2 b, int steps) {
     stepFrames(1);
 }
 
-void Harness::back() { director().keyBack(); }
+void Harness::back() {
+    director().keyBack();
+}
 
-Scene* Harness::runningScene() const { return Director::instance()->getRunningScene(); }
+Scene* Harness::runningScene() const {
+    return Director::instance()->getRunningScene();
+}
 
 Node* Harness::find(const std::function<bool(Node*)>& pred, Node* root) const {
     Node* found = nullptr;

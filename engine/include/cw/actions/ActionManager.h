@@ -30,12 +30,18 @@ public:
     bool isTargetPaused(const Node* target) const;
     // Called by a node's destructor: stops its actions and drops every trace of it.
     void forgetTarget(Node* target);
+    // The game time of the frame being run (seconds), set by the director before each frame. An action
+    // run at time t has advanced by (frame time - t) on its first step, at most one frame: so a
+    // d-second action run between frames, from a scheduled callback or from another action's callback
+    // ends exactly d seconds later, like a callback scheduled at the same moment.
+    void setTime(double now) { now_ = now; }
 
 private:
     struct Running {
         RefPtr<Action> action;
         bool removed;
-        bool started;  // startWithTarget() runs on the first update after addAction()
+        bool started;    // startWithTarget() runs on the first update after addAction()
+        double addedAt;  // game time of addAction()
     };
     struct TargetState {
         Node* target;
@@ -54,6 +60,7 @@ private:
     std::vector<std::unique_ptr<TargetState>> targets_;
     std::unordered_map<const Node*, TargetState*> index_;
     size_t live_ = 0;
+    double now_ = 0;
     int busy_ = 0;
     bool dirty_ = false;
 };

@@ -21,7 +21,7 @@
 namespace cw {
 
 class SdlRenderer final : public Renderer {
-public:
+  public:
     // Null (and a log line) when SDL cannot make a renderer for the window.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true,
                                                         bool forceSoftware = false);
@@ -50,7 +50,7 @@ public:
     bool batchesQuads() const { return batching_; }
     void setBatching(bool on) { batching_ = on; }
 
-private:
+  private:
     SdlRenderer() = default;
     SDL_Texture* deviceTexture(Texture* texture);
     static void releaseDevice(void* owner, void* handle);
@@ -60,9 +60,9 @@ private:
     Vec2 toScreen(Vec2 world) const { return {world.x * sx_, (design_.height - world.y) * sy_}; }
 
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // headless target
+    SDL_Surface* surface_ = nullptr; // headless target
     SDL_Window* window_ = nullptr;
-    SDL_Texture* frame_ = nullptr;    // window: what the frame is drawn into (read back for screenshots)
+    SDL_Texture* frame_ = nullptr; // window: what the frame is drawn into (read back for screenshots)
     int frameW_ = 0, frameH_ = 0;
     Size design_{1024, 768};
     float sx_ = 1, sy_ = 1;

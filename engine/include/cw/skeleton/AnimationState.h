@@ -16,10 +16,10 @@ namespace cw {
 struct TrackEntry {
     std::string animationName;
     bool loop = false;
-    float delay = 0;       // seconds before a queued entry starts after the previous one ends
-    float trackTime = 0;   // seconds played
-    float duration = 0;    // the animation's duration
-    TrackEntry* next = nullptr;  // queued after this one (owned by the node)
+    float delay = 0;            // seconds before a queued entry starts after the previous one ends
+    float trackTime = 0;        // seconds played
+    float duration = 0;         // the animation's duration
+    TrackEntry* next = nullptr; // queued after this one (owned by the node)
 
     const SkeletonAnimation* animation = nullptr;
     // For a queued entry: the previous entry's trackTime at which this one becomes current.
@@ -29,7 +29,7 @@ struct TrackEntry {
 };
 
 class AnimationState {
-public:
+  public:
     // Highest track number accepted (a bad track number must not allocate without bound).
     static constexpr int kMaxTracks = 64;
 
@@ -55,9 +55,9 @@ public:
     void setTimeScale(float s) { timeScale_ = s; }
     float timeScale() const { return timeScale_; }
 
-private:
+  private:
     struct Track {
-        std::vector<std::unique_ptr<TrackEntry>> entries;  // [0] current, then the queue in order
+        std::vector<std::unique_ptr<TrackEntry>> entries; // [0] current, then the queue in order
     };
     Track* track(int index, bool create);
     void retire(std::unique_ptr<TrackEntry>& entry);

@@ -18,24 +18,24 @@ struct AtlasPage {
     int width = 0, height = 0; // pixels; from "size", else from the picture once loaded
     bool pma = false;          // colours premultiplied by alpha
     bool repeatX = false, repeatY = false;
-    RefPtr<Texture> texture;   // null until loaded, or when the picture is missing
+    RefPtr<Texture> texture; // null until loaded, or when the picture is missing
 };
 
 struct AtlasRegion {
     std::string name;
     int page = 0;
-    int x = 0, y = 0;                       // top-left on the page, pixels
-    int width = 0, height = 0;              // packed size, upright (before the page rotation)
-    int originalWidth = 0, originalHeight = 0;  // size before whitespace stripping
-    int offsetX = 0, offsetY = 0;           // packed part inside the original, from its bottom-left
-    bool rotate = false;                    // stored turned 90 degrees counter-clockwise on the page
-    int index = -1;                         // frame number of an image sequence, -1 for none
-    std::vector<int> split, pad;            // nine-patch data when present
-    float u = 0, v = 0, u2 = 0, v2 = 0;     // page rectangle in texture coordinates (v down)
+    int x = 0, y = 0;                          // top-left on the page, pixels
+    int width = 0, height = 0;                 // packed size, upright (before the page rotation)
+    int originalWidth = 0, originalHeight = 0; // size before whitespace stripping
+    int offsetX = 0, offsetY = 0;              // packed part inside the original, from its bottom-left
+    bool rotate = false;                       // stored turned 90 degrees counter-clockwise on the page
+    int index = -1;                            // frame number of an image sequence, -1 for none
+    std::vector<int> split, pad;               // nine-patch data when present
+    float u = 0, v = 0, u2 = 0, v2 = 0;        // page rectangle in texture coordinates (v down)
 };
 
 class TextureAtlas : public Ref {
-public:
+  public:
     // Parses atlas text. Null, with the reason (and line number) in `error`, when malformed.
     // Page pictures are not loaded.
     static RefPtr<TextureAtlas> parse(std::string_view text, std::string* error = nullptr);
@@ -53,7 +53,7 @@ public:
     const AtlasRegion* findRegion(std::string_view name) const;
     const AtlasRegion* findRegion(std::string_view name, int index) const;
 
-private:
+  private:
     void computeUVs(AtlasRegion& r) const;
 
     std::vector<AtlasPage> pages_;

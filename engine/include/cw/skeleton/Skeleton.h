@@ -17,7 +17,7 @@ struct Bone {
     // World transform: point (px, py) in bone space -> (a*px + b*py + worldX, c*px + d*py + worldY).
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
 
-    float worldRotationX() const;  // degrees
+    float worldRotationX() const; // degrees
     float worldScaleX() const;
     float worldScaleY() const;
 };
@@ -26,10 +26,13 @@ struct Slot {
     const SlotData* data = nullptr;
     Color4F color;
     const Attachment* attachment = nullptr;
+    // Offsets added to the mesh's vertices by a deform key (empty: none). Cleared when the attachment
+    // changes.
+    std::vector<float> deform;
 };
 
 class Skeleton {
-public:
+  public:
     explicit Skeleton(RefPtr<SkeletonData> data);
 
     SkeletonData& data() const { return *data_; }
@@ -64,7 +67,7 @@ public:
     // false when there is none.
     bool bounds(Rect& out, std::vector<float>& scratch) const;
 
-private:
+  private:
     RefPtr<SkeletonData> data_;
     std::vector<Bone> bones_;
     std::vector<Slot> slots_;

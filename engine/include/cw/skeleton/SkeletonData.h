@@ -19,14 +19,20 @@
 namespace cw {
 
 // How a bone takes its parent's transform.
-enum class TransformMode : uint8_t { Normal, OnlyTranslation, NoRotationOrReflection, NoScale, NoScaleOrReflection };
+enum class TransformMode : uint8_t {
+    Normal,
+    OnlyTranslation,
+    NoRotationOrReflection,
+    NoScale,
+    NoScaleOrReflection
+};
 
 enum class SlotBlend : uint8_t { Normal, Additive, Multiply, Screen };
 
 struct BoneData {
     std::string name;
     int index = 0;
-    int parent = -1;  // always an earlier bone, -1 for the root
+    int parent = -1; // always an earlier bone, -1 for the root
     float length = 0;
     float x = 0, y = 0, rotation = 0;
     float scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
@@ -38,7 +44,7 @@ struct SlotData {
     int index = 0;
     int bone = 0;
     Color4F color;
-    std::string attachmentName;  // shown in the setup pose; empty for none
+    std::string attachmentName; // shown in the setup pose; empty for none
     SlotBlend blend = SlotBlend::Normal;
 };
 
@@ -47,9 +53,9 @@ enum class AttachmentType : uint8_t { Region, Mesh, LinkedMesh, BoundingBox, Cli
 struct Attachment {
     AttachmentType type = AttachmentType::Region;
     std::string name;
-    std::string path;  // atlas region name
+    std::string path; // atlas region name
     Color4F color;
-    const AtlasRegion* region = nullptr;  // null when the atlas has no such region (not drawn)
+    const AtlasRegion* region = nullptr; // null when the atlas has no such region (not drawn)
 
     // Region: the quad's corners BL, UL, UR, BR in the slot bone's space (x, y pairs) and their UVs.
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
@@ -62,9 +68,13 @@ struct Attachment {
     int vertexCount = 0;
     std::vector<int> bones;
     std::vector<float> vertices;
-    std::vector<float> uvs;        // page texture coordinates, 2 per vertex
-    std::vector<int> triangles;    // 3 vertex indices per triangle
+    std::vector<float> uvs;     // page texture coordinates, 2 per vertex
+    std::vector<int> triangles; // 3 vertex indices per triangle
     int hullLength = 0;
+    // Linked meshes that share their parent's deform keys point at the parent; others at themselves.
+    const Attachment* deformTarget = this;
+    // Floats a deform key holds: x, y per vertex (unweighted) or per bone influence (weighted).
+    size_t deformLength() const { return isWeighted() ? vertices.size() / 3 * 2 : vertices.size(); }
 
     bool isWeighted() const { return !bones.empty(); }
     // Region and mesh attachments are drawn; the other kinds are kept only as data.
@@ -73,7 +83,7 @@ struct Attachment {
 
 struct Skin {
     std::string name;
-    // Per slot index: (placeholder name, attachment) pairs.
+    // Per slot index: (placeholder name, attachment) pairs; slots past the end have none.
     std::vector<std::vector<std::pair<std::string, const Attachment*>>> entries;
     const Attachment* find(int slot, std::string_view name) const;
 };
@@ -87,17 +97,28 @@ struct Curve {
     float ease(float p) const;
 };
 
-enum class TimelineKind : uint8_t { Rotate, Translate, Scale, Shear, Color, Attachment, DrawOrder, Event };
+enum class TimelineKind : uint8_t {
+    Rotate,
+    Translate,
+    Scale,
+    Shear,
+    Color,
+    Attachment,
+    DrawOrder,
+    Event,
+    Deform
+};
 
 struct Timeline {
     TimelineKind kind = TimelineKind::Rotate;
-    int target = -1;  // bone index for bone timelines, slot index for slot timelines
-    int stride = 1;   // values per key
+    int target = -1;                        // bone index for bone timelines, slot index for slot timelines
+    const Attachment* attachment = nullptr; // deform: the mesh whose vertices it moves
+    int stride = 1;                         // values per key
     std::vector<float> times;
-    std::vector<float> values;   // `stride` per key (angle; x, y; r, g, b, a)
-    std::vector<Curve> curves;   // per key, towards the next key
-    std::vector<std::string> names;             // attachment names (empty: none) or event names
-    std::vector<std::vector<int>> drawOrders;   // per key: slot drawn at each position; empty = setup
+    std::vector<float> values;                // `stride` per key (angle; x, y; r, g, b, a)
+    std::vector<Curve> curves;                // per key, towards the next key
+    std::vector<std::string> names;           // attachment names (empty: none) or event names
+    std::vector<std::vector<int>> drawOrders; // per key: slot drawn at each position; empty = setup
 
     size_t keyCount() const { return times.size(); }
     // Index of the last key at or before `time`; -1 before the first key.
@@ -111,11 +132,12 @@ struct SkeletonAnimation {
 };
 
 class SkeletonData : public Ref {
-public:
+  public:
     // Reads the atlas and the skeleton JSON through the director's resources. On failure logs
     // "Error reading atlas file." or "Error reading skeleton data file." and a line naming the file and
     // the reason, and returns null.
-    static RefPtr<SkeletonData> load(const std::string& jsonFile, const std::string& atlasFile, float scale = 1);
+    static RefPtr<SkeletonData> load(const std::string& jsonFile, const std::string& atlasFile,
+                                     float scale = 1);
     // Parses skeleton JSON held in memory. `atlas` may be null: attachments then get their geometry but no
     // picture. Null with the reason in `error` when the text is malformed or hostile.
     static RefPtr<SkeletonData> parse(std::string_view json, RefPtr<TextureAtlas> atlas, float scale,
@@ -138,7 +160,7 @@ public:
     const Skin* findSkinIgnoringCase(std::string_view name) const;
     const SkeletonAnimation* findAnimation(std::string_view name) const;
 
-private:
+  private:
     friend class SkeletonJsonReader;
     std::string name_, version_;
     std::vector<BoneData> bones_;

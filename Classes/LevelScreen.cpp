@@ -1,0 +1,1294 @@
+// The supermarket hub.
+//
+// Contents (in this order)
+//   layout tables
+//   scene and build step
+//   building: background, props, icons, fish tank, locks, list pop-up, scroll box, family, coins, buttons
+//   unlock show
+//   walk-in, door, carrier hint and choice, shopping pose, idles, walking with the scroll
+//   scrolling, touches, home button, back key
+//   list pop-up and scroll box paging
+//   entering a department, navigation
+//   return processing and the end of the day
+
+#include "LevelScreen.h"
+
+#include "CustomActions.h"
+#include "DepartmentScenes.h"
+#include "GameGlobals.h"
+#include "HostServices.h"
+#include "Loading_Screen.h"
+#include "MainScreen.h"
+#include "MultiLanguage.h"
+#include "ParticleSetup.h"
+#include "SkeletonHelpers.h"
+#include "Toolkit.h"
+
+#include "cw/cw.h"
+
+#include <cstdio>
+
+namespace {
+
+// --- layout tables ---
+
+template <class... A> std::string fmt(const char* pattern, A... args) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, args...);
+    return buf;
+}
+
+// Layer x of each department's view (index 0..9) and of the cash counter (index 10).
+constexpr std::array<float, 11> kViewOffsets = {-581,  -804,  -1321, -1394, -1686, -2118,
+                                                -2204, -2817, -2773, -3072, -475};
+
+struct IconPlace {
+    bool front;
+    int z;
+    cw::Vec2 position;
+};
+constexpr std::array<IconPlace, 11> kIcons = {{{true, 10, {1121, 96}},
+                                               {false, 5, {1402, 408}},
+                                               {false, 5, {1826, 439}},
+                                               {true, 10, {1891, 115}},
+                                               {false, 5, {2202, 445}},
+                                               {false, 5, {2693, 538}},
+                                               {true, 10, {2630, 81}},
+                                               {false, 10, {3306, 399}},
+                                               {true, 5, {3293, 139}},
+                                               {false, 5, {3936, 408}},
+                                               {false, 5, {994, 407}}}};
+
+// Coins that open departments 5..10.
+constexpr std::array<int, 6> kUnlockCoins = {1, 2, 4, 6, 8, 10};
+
+constexpr std::array<cw::Vec2, 8> kPopupItems = {
+    {{268, 467}, {431, 466}, {596, 465}, {761, 466}, {267, 298}, {431, 299}, {595, 300}, {760, 297}}};
+constexpr std::array<cw::Vec2, 8> kPopupTicks = {
+    {{299, 422}, {464, 420}, {630, 420}, {792, 418}, {303, 255}, {465, 251}, {629, 248}, {791, 247}}};
+constexpr std::array<cw::Vec2, 3> kEntrySlots = {{{66, 407}, {65, 293}, {66, 181}}};
+
+struct FishPlace {
+    const char* name;
+    cw::Vec2 base;
+};
+constexpr std::array<FishPlace, 6> kFish = {{{"Fish_1", {150, 150}},
+                                             {"Fish_19", {300, 200}},
+                                             {"Fish_3", {350, 150}},
+                                             {"Fish_4", {250, 150}},
+                                             {"Fish_2", {250, 230}},
+                                             {"Fish_10", {280, 100}}}};
+// How far left of its base a fish swims before it turns.
+constexpr float kFishSwimDistance = 100;
+
+// Scroll clamps: dragging keeps the layers in 0..-3072, arrow steps in -50..-2972.
+constexpr float kDragLeftEnd = -3072, kDragRightEnd = 0;
+constexpr float kArrowLeftEnd = -2972, kArrowRightEnd = -50;
+// A touch that moves this far is a drag, not a tap.
+constexpr float kTapSlop = 5;
+
+// Tag of the move actions of the scrolling layers: a new scroll replaces a running one.
+constexpr int kScrollMoveTag = 7001;
+
+constexpr int kUpTag = 3000, kDownTag = 4000, kEntryTagBase = 1000;
+
+bool rowHasItemToGet(int department) {
+    for (int j = 1; j <= 15; ++j)
+        if (Items_To_Get[department][j] > 0) return true;
+    return false;
+}
+
+bool rowDiffersFromSnapshot(int department) {
+    for (int j = 1; j <= 15; ++j)
+        if (Items_To_Get[department][j] != Items_To_Get_backup[department][j]) return true;
+    return false;
+}
+
+double unitRandom() {
+    return double(arc4random()) / 4294967296.0;
+}
+
+cw::KeyValueStore& store() {
+    return cw::Director::instance()->store();
+}
+
+// A skeleton of the family at a scale s of the hub's characters.
+cw::SkeletonNode* makeCharacter(cw::Node* parent, const std::string& name, float s, cw::Vec2 position, int z,
+                                const std::string& animation, bool visible) {
+    auto node = CreateSkeleton(name + ".json", name + ".atlas", 1.0f);
+    node->setSkin("Default");
+    node->setScale(s * Btn_Scale_X, s);
+    node->setPosition(position);
+    node->setAnimation(0, animation, true);
+    node->setVisible(visible);
+    parent->addChild(node, z);
+    return node;
+}
+
+void addShadow(cw::Node* character) {
+    auto shadow = cw::Sprite::create("P8_Shadow.png");
+    shadow->setPosition(3, 22);
+    character->addChild(shadow, -1);
+}
+
+} // namespace
+
+// --- scene and build step ---
+
+cw::RefPtr<cw::Scene> LevelScreen::scene() {
+    auto scene = cw::Scene::create();
+    if (auto layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+cw::RefPtr<LevelScreen> LevelScreen::create() {
+    return cw::createNode<LevelScreen>();
+}
+
+bool LevelScreen::init() {
+    if (!cw::Layer::init()) return false;
+    setClassName("LevelScreen");
+
+    GoogleAnalytics::sendScreen("Cartwhistle_LevelScreen");
+    demoClass::QIVPromotion_ShowHomeScreenPopup(false);
+
+    auto& audio = cw::Director::instance()->audio();
+    audio.stopBackgroundMusic();
+    audio.playBackgroundMusic("level  screen.mp3", true);
+    demoClass::QIVPromotion_HideMoreButton();
+
+    scheduleOnce([this](float) { Load_FullAd(); }, 1.0f, "Load_FullAd");
+
+    ClearShoppingList();
+    Total_Level_Unlock = 0;
+    Total_Item = 0;
+
+    auto backdrop = cw::Sprite::create("Complete_PopupBg.png");
+    backdrop->setPosition(512, 384);
+    backdrop->setScale(Scale_X, Scale_Y);
+    backdrop->setVisible(false);
+    addChild(backdrop, 19);
+    Popup_Backdrop = backdrop;
+
+    Create_Background();
+    Create_View_Offsets();
+    Create_Play_Area();
+    Create_Levels();
+    Create_Item_Popup();
+    Create_Scroll();
+    Create_Characters();
+    Create_Top_Panel();
+
+    Create_Buttons();
+    auto loading = Loading_Screen::create();
+    if (loading) {
+        addChild(loading, 100);
+        Loading = loading;
+    }
+    auto particles = ParticleSetup::create();
+    if (particles) {
+        BG_Layer->addChild(particles, 100);
+        Prtcl_Level = particles;
+    }
+
+    Vocal_Lock = 0;
+    scheduleOnce([this](float) { Open_Lock(); }, 0.1f, "Open_Lock");
+
+    Is_Ready = false;
+    TouchOff();
+    scheduleOnce([this](float) { Enable_KeyBack(); }, 6.0f, "Enable_KeyBack");
+    scheduleUpdate();
+    return true;
+}
+
+// --- building ---
+
+void LevelScreen::Create_Background() {
+    auto bg = cw::Layer::create();
+    addChild(bg, 3);
+    BG_Layer = bg;
+    auto front = cw::Layer::create();
+    addChild(front, 5);
+    Front_Layer = front;
+
+    // Walls hang from the top edge, floors lie along the bottom; each picture starts where the previous
+    // one ends, so together they span the whole supermarket.
+    float x = 0;
+    for (int i = 1; i <= 4; ++i) {
+        auto wall = cw::Sprite::create(fmt("Level_BG_%d.png", i));
+        wall->setScale(Scale_X, Scale_Y);
+        wall->setAnchorPoint({0, 1});
+        wall->setPosition(x, i == 1 ? 768.0f : 788.0f);
+        BG_Layer->addChild(wall, 3);
+        x += wall->getContentSize().width * wall->getScaleX();
+    }
+    x = 0;
+    for (int i = 1; i <= 4; ++i) {
+        auto floor = cw::Sprite::create(fmt("Level_Floor_%d.png", i));
+        floor->setScale(Scale_X, Scale_Y);
+        floor->setAnchorPoint({0, 0.5f});
+        floor->setPosition(x, i == 1 ? 30.0f : 50.0f);
+        BG_Layer->addChild(floor, 1);
+        x += floor->getContentSize().width * floor->getScaleX();
+    }
+}
+
+void LevelScreen::Create_View_Offsets() {
+    for (size_t i = 0; i < View_Offset.size(); ++i)
+        View_Offset[i] = kViewOffsets[i];
+}
+
+void LevelScreen::Create_Play_Area() {
+    auto put = [this](cw::Node* parent, const std::string& picture, cw::Vec2 at, int z) {
+        auto sprite = cw::Sprite::create(picture);
+        sprite->setScale(Scale_X, Scale_Y);
+        sprite->setPosition(at);
+        parent->addChild(sprite, z);
+        return sprite.get();
+    };
+    put(BG_Layer, "Level_Carpet_1.png", {518, 301}, 5);
+    put(BG_Layer, "Level_Carpet_2.png", {798 + 3072, 169}, 1);
+    put(BG_Layer, "Level_Drawer.png", {75, 346}, 4);
+    Level_Gate = put(BG_Layer, "Level_Gate_1.png", {544, 499}, 4);
+    Door_Back_BG = put(BG_Layer, "level_door_Back_Side.png", {535, 507}, 0);
+    Door_Back_BG->setVisible(false);
+    Door_Back_Hub = put(this, "level_door_Back_Side.png", {535, 507}, 0);
+    put(BG_Layer, "level_railing.png", {752, 311}, 5);
+    put(Front_Layer, "level_railing.png", {768, 68}, 10);
+    Level_Cart = put(Front_Layer, "level_Cart_1.png", {219, 117}, 10);
+    Level_Cart->setScale(Scale_X, Scale_Y * Btn_Scale_Y);
+    Level_Bucket = put(Front_Layer, "Level_Bucket_2.png", {510, 80}, 10);
+    Level_Bucket->setScale(Scale_X, Scale_Y * Btn_Scale_Y);
+}
+
+void LevelScreen::Create_Levels() {
+    for (size_t i = 0; i < kIcons.size(); ++i) {
+        auto icon = cw::Sprite::create(fmt("Level_Icon_%d.png", int(i) + 1));
+        icon->setScale(Scale_X, Scale_Y * Btn_Scale_Y);
+        icon->setPosition(kIcons[i].position);
+        (kIcons[i].front ? Front_Layer : BG_Layer)->addChild(icon, kIcons[i].z);
+        Level_Icon[i] = icon;
+    }
+
+    // The cash counter sign shows the day of the week.
+    cw::Sprite* sign = Level_Icon[10];
+    auto text = cw::Sprite::create("Cash_Counter-text-image.png");
+    text->setPosition(166, 83);
+    sign->addChild(text, 5);
+    auto day = cw::Label::create("Monday", "Arial Rounded MT Bold", 35);
+    cw::Size ts = text->getContentSize();
+    day->setPosition(ts.width / 2, ts.height / 2);
+    text->addChild(day);
+    Day_Label = day;
+    Day_Label->setString(QivWeekdayString(store().getInt("Day_Count")));
+
+    // Smoke from the burger grill.
+    auto smoke = cw::ParticleSystem::create("Particle_Level_Smoke.plist");
+    smoke->setPosition(200, 30);
+    smoke->setPositionType(cw::ParticlePositionType::Grouped);
+    Level_Icon[6]->addChild(smoke);
+
+    Create_Fish_Tank(Level_Icon[8]);
+    CreateLock();
+}
+
+void LevelScreen::Create_Fish_Tank(cw::Sprite* icon) {
+    cw::Size size = icon->getContentSize();
+    cw::Vec2 centre(size.width / 2, size.height / 2);
+    for (const char* picture : {"Level_Water.png", "Level_Front_Glass.png"}) {
+        auto pane = cw::Sprite::create(picture);
+        pane->setPosition(centre);
+        icon->addChild(pane, 2);
+    }
+    for (const FishPlace& place : kFish) {
+        std::string name = place.name;
+        auto fish = CreateSkeleton(name + ".json", name + ".atlas", 0.8f);
+        fish->setScale(0.3f);
+        fish->setPosition(place.base);
+        fish->setAnimation(1, "Swim", true);
+        icon->addChild(fish, 1);
+        cw::SkeletonNode* f = fish;
+        float there = float(2.0 + 1.5 * double(arc4random()) / 4294967295.0);
+        float back = float(2.0 + 1.5 * double(arc4random()) / 4294967295.0);
+        cw::Vec2 left(place.base.x - kFishSwimDistance, place.base.y);
+        fish->runAction(cw::RepeatForever::create(cw::Sequence::create(
+            cw::CallFunc::create([f] { f->setScale(0.3f, 0.3f); }), cw::MoveTo::create(there, left),
+            cw::CallFunc::create([f] { f->setScale(-0.3f, 0.3f); }), cw::MoveTo::create(back, place.base))));
+        Fish.push_back(f);
+    }
+}
+
+void LevelScreen::CreateLock() {
+    for (int d = 5; d <= 10; ++d) {
+        cw::Sprite* icon = Level_Icon[size_t(d - 1)];
+        icon->setColor({100, 100, 100});
+        cw::Size s = icon->getContentSize();
+        bool low = d == 7; // the burger counter's icon is short
+        auto lock = cw::Sprite::create("Level_Lock.png");
+        lock->setPosition(low ? cw::Vec2(s.width / 2, s.height / 2 - 50) : cw::Vec2(s.width / 2, 250));
+        icon->addChild(lock, 5);
+        auto shield = cw::Sprite::create("CS_Shield.png");
+        shield->setScale(0.5f);
+        shield->setPosition(s.width / 2 - 50, low ? 50.0f : 150.0f);
+        icon->addChild(shield, 5);
+        auto price = cw::Label::create(fmt("X %d", kUnlockCoins[size_t(d - 5)]), "Candara", 40);
+        price->setPosition(s.width / 2 + 20, low ? 50.0f : 150.0f);
+        icon->addChild(price, 5);
+        Lock_Sprite[size_t(d - 5)] = lock;
+        Shield_Sprite[size_t(d - 5)] = shield;
+        Price_Label[size_t(d - 5)] = price;
+    }
+    auto gun = cw::ParticleSystem::create("AirGun.plist");
+    gun->setPosition(888, 701);
+    gun->setDuration(-1);
+    gun->setVisible(false);
+    addChild(gun, 100);
+    AirGun = gun;
+    Hide_Lock();
+}
+
+void LevelScreen::Hide_Lock() {
+    for (int d = 5; d <= 10; ++d) {
+        if (store().getInt(fmt("IsLevel_Unlock_%d", d)) != 2) continue;
+        size_t k = size_t(d - 5);
+        Lock_Sprite[k]->setVisible(false);
+        Shield_Sprite[k]->setVisible(false);
+        Price_Label[k]->setVisible(false);
+        Level_Icon[size_t(d - 1)]->runAction(
+            cw::Sequence::create(cw::DelayTime::create(1.0f), cw::TintTo::create(0.5f, 255, 255, 255)));
+    }
+}
+
+void LevelScreen::Create_Item_Popup() {
+    std::vector<int> unlocked = UnlockedDepartments();
+    Total_Level_Unlock = int(unlocked.size());
+    Drawn_Items = DrawShoppingList(unlocked);
+    Total_Item = Total_Scroll_Item;
+
+    // The pop-up grows from the screen centre: a full-screen node anchored at its middle.
+    auto popup = cw::Node::create();
+    popup->setContentSize({1024, 768});
+    popup->setAnchorPoint({0.5f, 0.5f});
+    popup->setPosition(512, 384);
+    popup->setScale(0);
+    addChild(popup, 20);
+    Popup_Layer = popup;
+
+    auto panel = cw::Sprite::create("Item_Panel.png");
+    panel->setPosition(512, 384);
+    panel->setScale(Scale_X, Scale_Y);
+    Popup_Layer->addChild(panel, 2);
+
+    for (size_t i = 0; i < Drawn_Items.size() && i < kPopupItems.size(); ++i) {
+        auto item = cw::Sprite::create(PopupPictureName(Drawn_Items[i]));
+        float s = Drawn_Items[i].department == 9 ? 1.5f : 0.8f;
+        item->setScale(Scale_X * s, Scale_Y * s);
+        item->setPosition(kPopupItems[i]);
+        Popup_Layer->addChild(item, 3);
+        Popup_Item[i] = item;
+        auto tick = cw::Sprite::create("Common_SidePanel_Right.png");
+        tick->setPosition(kPopupTicks[i]);
+        tick->setScale(0);
+        Popup_Layer->addChild(tick, 4);
+        Popup_Tick[i] = tick;
+    }
+}
+
+void LevelScreen::Create_Scroll() {
+    // Grows from the left edge: a full-screen node anchored at the middle of its left side.
+    auto box = cw::Node::create();
+    box->setContentSize({1024, 768});
+    box->setAnchorPoint({0, 0.5f});
+    box->setPosition(0, 384);
+    box->setScale(0);
+    addChild(box, 30);
+    Scroll_Layer = box;
+
+    auto panel = cw::Sprite::create("Common_SidePanel_BG.png");
+    panel->setScale(Scale_X, Scale_Y);
+    panel->setAnchorPoint({0, 0.5f});
+    panel->setPosition(-5, 289);
+    Scroll_Layer->addChild(panel, 1);
+    Scroll_BG = panel;
+
+    auto menu = cw::Menu::create();
+    menu->setPosition(0, 0);
+    Scroll_Layer->addChild(menu, 5);
+    Scroll_Menu = menu;
+    auto callback = [this](cw::MenuItem* item) { Scroll_Action(item); };
+
+    auto up = cw::MenuItemImage::create("Common_SidePanel_Up.png", "Common_SidePanel_Up.png", callback);
+    up->setScale(Scale_X, Scale_Y);
+    up->setTag(kUpTag);
+    up->setAnchorPoint({0.5f, 0});
+    up->setPosition(65, 465);
+    up->setOpacity(150);
+    Scroll_Menu->addChild(up);
+    Scroll_Up = up;
+
+    auto down = cw::MenuItemImage::create("Common_SidePanel_Down.png", "Common_SidePanel_Down.png", callback);
+    down->setScale(Scale_X, Scale_Y);
+    down->setTag(kDownTag);
+    down->setAnchorPoint({0.5f, 1});
+    down->setPosition(65, 124);
+    down->setOpacity(Total_Scroll_Item <= 3 ? 150 : 255);
+    Scroll_Menu->addChild(down);
+    Scroll_Down = down;
+
+    Scroll_Record = AssignScrollEntries();
+    for (size_t s = 0; s < Scroll_Record.size(); ++s) {
+        const ListedItem& record = Scroll_Record[s];
+        auto entry =
+            cw::MenuItemImage::create("Common_SidePanel_ItemBG.png", "Common_SidePanel_ItemBG.png", callback);
+        entry->setScale(Scale_X * 0.75f, Scale_Y * 0.75f);
+        entry->setTag(kEntryTagBase + int(s));
+        entry->setPosition(kEntrySlots[s % 3]);
+        Scroll_Menu->addChild(entry);
+
+        auto thumb = cw::Sprite::create(ScrollThumbnailName(record.department, record.column));
+        cw::Size es = entry->getContentSize();
+        thumb->setPosition(es.width / 2, es.height / 2);
+        if (record.department == 9) thumb->setScale(1.8f);
+        entry->addChild(thumb);
+
+        auto tick = cw::Sprite::create("Common_SidePanel_Right.png");
+        tick->setPosition(108, 34);
+        tick->setVisible(false);
+        entry->addChild(tick, 2);
+
+        if (s >= 3) entry->setScale(0);
+        Scroll_Entry.push_back(entry);
+        Scroll_Thumb.push_back(thumb);
+        Scroll_Tick.push_back(tick);
+    }
+    Scroll_Counter = 3;
+}
+
+void LevelScreen::Create_Characters() {
+    // Mirrors around the screen centre when it faces left, like a full-screen layer.
+    auto group = cw::Node::create();
+    group->setContentSize({1024, 768});
+    group->setAnchorPoint({0.5f, 0.5f});
+    group->setPosition(512, 384);
+    addChild(group, 1);
+    Family_Group = group;
+
+    Side_Panda = makeCharacter(group, "Side", 0.35f, {932, 347}, 5, "Walk_EB", true);
+    Front_Panda = makeCharacter(group, "Panda_Front", 0.33f, {602, 347}, 0, "Idle_With_Girl", false);
+    Side_Girl = makeCharacter(group, "Side_Panda_Girl", 0.55f, {932, 347}, 1, "Walk_EB", true);
+    HideSlot(Side_Girl, "Riban");
+    Basket_Girl = makeCharacter(group, "Side_Panda_Girl", 0.75f, {679, 191}, 3, "Idle2_EB", false);
+    HideAllSlot(Basket_Girl);
+    ShowSlot(Basket_Girl, "12");
+    Front_Girl = makeCharacter(group, "Panda_Girl", 0.5f, {492, 343}, 0, "Idle", false);
+    HideSlot(Front_Girl, "Riban");
+    HideSlot(Front_Girl, "Bag/Bag_L");
+    HideSlot(Front_Girl, "Bag/Bag_L2");
+
+    auto part = [group](const std::string& picture, float sx, float sy, cw::Vec2 at, int z) {
+        auto sprite = cw::Sprite::create(picture);
+        sprite->setScale(sx, sy);
+        sprite->setPosition(at);
+        sprite->setVisible(false);
+        group->addChild(sprite, z);
+        return sprite.get();
+    };
+    Trolley_Back = part("level_Cart_1_1.png", -Scale_X, Scale_Y, {427, 194}, 1);
+    Trolley_Front = part("level_Cart_1_2.png", -Scale_X, Scale_Y, {427, 194}, 3);
+    Basket_Back = part("Level_Bucket_2_1.png", Scale_X * 0.7f, Scale_Y * 0.7f, {557, 260}, 2);
+    Basket_Front = part("Level_Bucket_2_2.png", Scale_X * 0.7f, Scale_Y * 0.7f, {557, 260}, 4);
+
+    for (cw::Node* c : {static_cast<cw::Node*>(Side_Panda), static_cast<cw::Node*>(Front_Panda),
+                        static_cast<cw::Node*>(Basket_Girl), static_cast<cw::Node*>(Front_Girl)})
+        addShadow(c);
+
+    cw::SkeletonNode* dog = makeCharacter(BG_Layer, "dog_front", 0.5f, {1060, 372}, 3, "Idle_EB", true);
+    HideSlot(dog, "Hand_RS");
+}
+
+void LevelScreen::Create_Top_Panel() {
+    auto panel = cw::Sprite::create("CS_panel.png");
+    panel->setPosition(888, 701);
+    panel->setScale(Scale_X, Scale_Y);
+    addChild(panel, 15);
+    Coin_Panel = panel;
+    auto label = cw::Label::create("X 5", "Candarab_0.ttf", 40);
+    label->setPosition(164, 60);
+    panel->addChild(label);
+    Coin_Label = label;
+    Coin_Label->setString(fmt("X %d", store().getInt("Game_Total_Coin")));
+}
+
+void LevelScreen::Create_Buttons() {
+    auto button = [this](const std::string& picture, cw::Vec2 at, bool visible) {
+        auto sprite = cw::Sprite::create(picture);
+        sprite->setScale(Scale_X, Scale_Y * Btn_Scale_Y);
+        sprite->setPosition(at);
+        sprite->setVisible(visible);
+        addChild(sprite, 30);
+        return sprite.get();
+    };
+    Next_Button = button("next.png", {955, 293}, false);
+    Previous_Button = button("Previous.png", {201, 293}, false);
+    Home_Button = button("home.png", {65, 695}, true);
+}
+
+// --- unlock show ---
+
+void LevelScreen::Open_Lock() {
+    int coins = store().getInt("Game_Total_Coin");
+    for (int d = 5; d <= 10; ++d) {
+        std::string key = fmt("IsLevel_Unlock_%d", d);
+        if (kUnlockCoins[size_t(d - 5)] != coins || store().getInt(key) != 1) continue;
+        store().setInt(key, 2);
+        store().flush();
+
+        // Jump to the department so its icon is on screen, then slide back to the entrance.
+        float offset = View_Offset[size_t(d - 1)];
+        BG_Layer->setPositionX(offset);
+        Front_Layer->setPositionX(offset);
+        BG_Layer->runAction(
+            cw::Sequence::create(cw::DelayTime::create(1.5f), cw::MoveTo::create(1.0f, {0, 0})));
+        Front_Layer->runAction(cw::Sequence::create(
+            cw::DelayTime::create(1.5f), cw::MoveTo::create(1.0f, {0, 0}), cw::DelayTime::create(1.0f),
+            cw::CallFunc::create([this] { Char_Walk_To_Gate(); })));
+
+        cw::Sprite* icon = Level_Icon[size_t(d - 1)];
+        cw::Vec2 onScreen = convertToNodeSpace(icon->getParent()->convertToWorldSpace(icon->getPosition()));
+        AirGun->setPosition(Coin_Panel->getPosition());
+        AirGun->runAction(
+            cw::Sequence::create(cw::Show::create(), cw::MoveTo::create(0.5f, onScreen), cw::Hide::create()));
+
+        size_t k = size_t(d - 5);
+        Lock_Sprite[k]->runAction(cw::Sequence::create(cw::DelayTime::create(0.5f),
+                                                       ImageChange::create("Level_Lock - Open.png"),
+                                                       cw::DelayTime::create(0.5f), cw::Hide::create()));
+        Shield_Sprite[k]->runAction(cw::Sequence::create(cw::DelayTime::create(1.0f), cw::Hide::create()));
+        Price_Label[k]->runAction(cw::Sequence::create(cw::DelayTime::create(1.0f), cw::Hide::create()));
+        icon->runAction(
+            cw::Sequence::create(cw::DelayTime::create(1.0f), cw::TintTo::create(0.5f, 255, 255, 255)));
+        return; // one department per visit
+    }
+    scheduleOnce([this](float) { Char_Walk_To_Gate(); }, 1.0f, "Char_Walk_To_Gate");
+}
+
+// --- walk-in, door, carrier hint and choice ---
+
+void LevelScreen::Char_Walk_To_Gate() {
+    for (cw::SkeletonNode* c : {Side_Panda, Side_Girl})
+        c->runAction(cw::Sequence::create(cw::MoveTo::create(2.0f, {602, 347}), cw::Hide::create()));
+    scheduleOnce([this](float) { Char_Walk_InTo_Gate(); }, 2.0f, "Char_Walk_InTo_Gate");
+}
+
+void LevelScreen::Char_Walk_InTo_Gate() {
+    Front_Panda->setVisible(true);
+    Front_Girl->setVisible(true);
+    scheduleOnce([this](float) { Gate_Action(); }, 0.5f, "Gate_Action");
+    schedule([this](float) { Char_Front_Idle(); }, "Char_Front_Idle");
+    scheduleOnce([this](float) { Bucket_Hint(); }, 11.0f, "Bucket_Hint");
+
+    runAction(
+        cw::Sequence::create(cw::DelayTime::create(1.5f), SoundAction::create("HI GOOD MORNING.mp3", 2.0f)));
+    Family_Group->runAction(cw::Sequence::create(cw::DelayTime::create(1.5f), ZorderChange::create(4)));
+
+    Front_Panda->runAction(cw::Sequence::create(
+        cw::DelayTime::create(1.5f), SetAnimation::create(Front_Panda, "Walk_Step_1_With_Girl", false),
+        AddAnimation::create(Front_Panda, "Walk_Step_2_With_Girl_EB", false),
+        AddAnimation::create(Front_Panda, "Walk_Step_3_With_Girl", false),
+        cw::Spawn::create(cw::MoveTo::create(1.0f, {567, 177}),
+                          cw::ScaleTo::create(1.0f, 0.37f * Btn_Scale_X, 0.37f))));
+    Front_Girl->runAction(cw::Sequence::create(
+        cw::DelayTime::create(1.5f), SetAnimation::create(Front_Girl, "Walk_Step_1", false),
+        AddAnimation::create(Front_Girl, "Walk_Step_2", false),
+        AddAnimation::create(Front_Girl, "Walk_Step_3", false),
+        cw::Spawn::create(cw::MoveTo::create(1.0f, {442, 175}),
+                          cw::ScaleTo::create(1.0f, 0.6f * Btn_Scale_X, 0.6f))));
+
+    Front_Girl->runAction(cw::Sequence::create(
+        cw::DelayTime::create(3.0f), SetAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
+        AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
+        AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
+        AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
+        AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
+        AddAnimation::create(Front_Girl, "Idle_With_Panda_EB", false)));
+    runAction(cw::Sequence::create(
+        cw::DelayTime::create(3.0f),
+        SoundAction::create("I NEED TO SHOP SOME GEOCERY POM POPM CAN YOU HELP ME.mp3", 5.0f)));
+
+    Front_Panda->runAction(cw::Sequence::create(cw::DelayTime::create(8.0f),
+                                                SetAnimation::create(Front_Panda, "Lipsing_With_Girl", false),
+                                                AddAnimation::create(Front_Panda, "Lipsing_With_Girl", true),
+                                                AddAnimation::create(Front_Panda, "Idle_With_Girl", false)));
+    runAction(cw::Sequence::create(cw::DelayTime::create(8.0f),
+                                   SoundAction::create("SURE MOM I WILL HELP YOU.mp3", 3.0f)));
+}
+
+void LevelScreen::Gate_Action() {
+    std::vector<std::string> opening, closing;
+    for (int i = 1; i <= 21; ++i)
+        opening.push_back(fmt("Level_Gate_%d.png", i));
+    for (int i = 21; i >= 1; --i)
+        closing.push_back(fmt("Level_Gate_%d.png", i));
+    Level_Gate->runAction(cw::Sequence::create(cw::Animate::create(cw::Animation::create(opening, 0.05f)),
+                                               cw::DelayTime::create(2.0f),
+                                               cw::Animate::create(cw::Animation::create(closing, 0.05f))));
+    runAction(cw::Sequence::create(SoundAction::create("door open.mp3", 1.0f), cw::DelayTime::create(2.5f),
+                                   SoundAction::create("door close.mp3", 1.0f)));
+}
+
+void LevelScreen::Bucket_Hint() {
+    PlayEffect("SELECT A TROLLY OR BASKET FOR SHOPPING .mp3");
+    scheduleOnce([this](float) { TouchOn(); }, 3.0f, "TouchOn");
+
+    float sx = Scale_X, sy = Scale_Y * Btn_Scale_Y;
+    Level_Cart->setTexture("level_Cart_1_Light.png");
+    Level_Cart->runAction(cw::RepeatForever::create(
+        cw::Sequence::create(cw::DelayTime::create(1.0f), cw::ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f),
+                             cw::EaseBounceIn::create(cw::ScaleTo::create(0.2f, sx, sy)))));
+    Level_Bucket->setTexture("Level_Bucket_2_Light.png");
+    Level_Bucket->runAction(cw::RepeatForever::create(cw::Sequence::create(
+        cw::ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f),
+        cw::EaseBounceIn::create(cw::ScaleTo::create(0.2f, sx, sy)), cw::DelayTime::create(1.0f))));
+}
+
+bool LevelScreen::Carrier_Tapped(cw::Vec2 world) {
+    struct Choice {
+        cw::Sprite* sprite;
+        cw::Sprite* other;
+        int carrier;
+        const char* plain;
+        const char* otherPlain;
+    };
+    const Choice choices[] = {{Level_Cart, Level_Bucket, 1, "level_Cart_1.png", "Level_Bucket_2.png"},
+                              {Level_Bucket, Level_Cart, 2, "Level_Bucket_2.png", "level_Cart_1.png"}};
+    for (const Choice& c : choices) {
+        // Only while the hint pulses: exactly one action, the endless pulse.
+        if (c.sprite->getNumberOfRunningActions() != 1) continue;
+        if (!c.sprite->getBoundingBox().containsPoint(c.sprite->getParent()->convertToNodeSpace(world)))
+            continue;
+
+        PlayEffect("trolly pick.mp3");
+        TouchOff();
+        Carrier = c.carrier;
+        float sx = Scale_X, sy = Scale_Y * Btn_Scale_Y;
+        c.sprite->stopAllActions();
+        c.sprite->setTexture(c.plain);
+        c.sprite->setScale(sx, sy);
+        c.sprite->runAction(cw::Sequence::create(cw::MoveTo::create(0.5f, {498, 215}), cw::Hide::create()));
+        c.other->stopAllActions();
+        c.other->setTexture(c.otherPlain);
+        c.other->setScale(sx, sy);
+        if (Prtcl_Level) {
+            cw::Vec2 girl = Family_Group->convertToWorldSpace(Front_Girl->getPosition());
+            Prtcl_Level->ResetParticle(false, BG_Layer->convertToNodeSpace(girl), 0.5f);
+        }
+        scheduleOnce([this](float) { Char_Ready_For_Shopping(); }, 0.5f, "Char_Ready_For_Shopping");
+        return true;
+    }
+    return false;
+}
+
+void LevelScreen::Char_Ready_For_Shopping() {
+    Family_Group->setScaleX(-1);
+    Front_Girl->setVisible(false);
+    Front_Panda->setVisible(false);
+
+    Side_Girl->setScale(0.75f * Btn_Scale_X, 0.75f);
+    Side_Girl->setPosition(629, 191);
+    Side_Girl->setAnimation(0, "Idle2_EB", true);
+    Side_Girl->setVisible(true);
+    Side_Panda->setScale(0.55f * Btn_Scale_X, 0.55f);
+    Side_Panda->setPosition(671, 165);
+    Side_Panda->setAnimation(0, "Idle_EB", true);
+    Side_Panda->setVisible(true);
+    Front_Panda->setScale(0.55f * Btn_Scale_X, 0.55f);
+    Front_Panda->setPosition(671, 165);
+    Front_Panda->setLocalZOrder(5);
+
+    if (Carrier == 2) {
+        Basket_Back->setVisible(true);
+        Basket_Front->setVisible(true);
+        Basket_Girl->setAnimation(0, "Idle2_EB", true);
+        Basket_Girl->setPosition(629, 191);
+        Basket_Girl->setVisible(true);
+    } else {
+        Trolley_Back->setVisible(true);
+        Trolley_Front->setVisible(true);
+        Side_Girl->setLocalZOrder(4);
+        Side_Panda->setLocalZOrder(5);
+    }
+
+    Door_Back_Hub->setVisible(false);
+    Door_Back_BG->setVisible(true);
+
+    BG_Layer->runAction(cw::MoveBy::create(2.0f, {-650, 0}));
+    Front_Layer->runAction(cw::Sequence::create(cw::MoveBy::create(2.0f, {-650, 0}),
+                                                cw::CallFunc::create([this] { Item_Popup_In(); })));
+
+    Is_Ready = true;
+    schedule([this](float) { Char_Side_Idle(); }, 3.0f, "Char_Side_Idle");
+}
+
+// --- idles and walking with the scroll ---
+
+void LevelScreen::Char_Front_Idle() {
+    // Ten idles queued at a time, with the longer variant now and then.
+    auto queue = [](cw::SkeletonNode* s, const char* idle, const char* longer, int a, int b) {
+        if (!s->hasData() || s->hasQueued(0) || !s->hasAnimation(idle) || !s->hasAnimation(longer)) return;
+        for (int i = 1; i <= 10; ++i)
+            s->addAnimation(0, i == a || i == b ? longer : idle, false);
+    };
+    queue(Front_Panda, "Idle_With_Girl", "Idle_With_Girl_EB", 5, 9);
+    queue(Front_Girl, "Idle", "Idle_EB", 4, 8);
+}
+
+void LevelScreen::Char_Side_Idle() {
+    if (Side_Panda->hasQueued(0) || Is_Walking || arc4random() % 5 != 3 ||
+        BG_Layer->getNumberOfRunningActions() > 0)
+        return;
+    PlayEffect("Panda_Hi.mp3");
+    float wave = GetAnimationDuration(Front_Panda, "Hi");
+    Front_Panda->setVisible(true);
+    Front_Panda->setAnimation(0, "Hi", true);
+    Front_Panda->runAction(cw::Sequence::create(cw::DelayTime::create(wave), cw::Hide::create()));
+    Side_Panda->setVisible(false);
+    Side_Panda->runAction(cw::Sequence::create(cw::DelayTime::create(wave), cw::Show::create()));
+}
+
+void LevelScreen::update(float /*dt*/) {
+    bool moving = BG_Layer->getNumberOfRunningActions() > 0;
+    if (moving && !Is_Walking) {
+        Is_Walking = true;
+        Side_Panda->setAnimation(0, "Walk_EB", true);
+        Side_Girl->setAnimation(0, "PushForword_EB", true);
+        Front_Panda->setVisible(false);
+        Side_Panda->setVisible(true);
+        StopEffect(Walk_Sound_Id);
+        Walk_Sound_Id = PlayEffect("walk.mp3", true);
+    } else if (!moving && (Is_Walking || Walk_Sound_Id != 0)) {
+        // A touch end clears the flag; if the layers stopped in the frame before, the looping walk
+        // would otherwise never be stopped, hence the check of the sound id too.
+        Is_Walking = false;
+        Side_Panda->setAnimation(0, "Idle_EB", true);
+        Side_Girl->setAnimation(0, "Idle2_EB", true);
+        Front_Panda->setVisible(false);
+        Side_Panda->setVisible(true);
+        StopEffect(Walk_Sound_Id);
+        Walk_Sound_Id = 0;
+    }
+}
+
+void LevelScreen::onExit() {
+    // A looping walk must not follow the child into a department or the title.
+    StopEffect(Walk_Sound_Id);
+    Walk_Sound_Id = 0;
+    cw::Layer::onExit();
+}
+
+// --- scrolling, touches, home button, back key ---
+
+void LevelScreen::Move_Layers_To(float x, float duration) {
+    Scroll_Target = x;
+    for (cw::Layer* layer : {BG_Layer, Front_Layer}) {
+        // One scroll at a time: a step that starts while the previous one still runs replaces it, so
+        // the layers end exactly where the last step sends them.
+        layer->stopActionByTag(kScrollMoveTag);
+        if (duration <= 0) {
+            layer->setPositionX(x);
+            continue;
+        }
+        cw::Action* move = layer->runAction(cw::MoveTo::create(duration, {x, 0}));
+        move->setTag(kScrollMoveTag);
+    }
+}
+
+void LevelScreen::Face_Towards(float x) {
+    Family_Group->setScaleX(BG_Layer->getPositionX() > x ? -1.0f : 1.0f);
+}
+
+float LevelScreen::Scroll_Position() const {
+    // A step repeats every 1.0 while a move takes 1.1: the next step goes on from where the running
+    // move is heading, so that every step is a whole one and the last one ends exactly at the clamp.
+    if (BG_Layer->getActionByTag(kScrollMoveTag)) return Scroll_Target;
+    return BG_Layer->getPositionX();
+}
+
+void LevelScreen::Move_Next() {
+    float x = Scroll_Position();
+    if (x - 500 >= kDragLeftEnd) {
+        if (x < -2470) {
+            Move_Layers_To(kArrowLeftEnd, 1.1f);
+            unschedule("Move_Next");
+        } else {
+            Move_Layers_To(x - 500, 1.1f);
+        }
+        BG_Layer->runAction(cw::DelayTime::create(1.0f));
+    } else {
+        Move_Layers_To(kArrowLeftEnd, 0);
+        BG_Layer->runAction(cw::DelayTime::create(1.0f));
+        unschedule("Move_Next");
+    }
+    Family_Group->setScaleX(-1);
+}
+
+void LevelScreen::Move_Prev() {
+    float x = Scroll_Position();
+    if (x + 500 <= 0) {
+        Move_Layers_To(x + 500, 1.1f);
+        BG_Layer->runAction(cw::DelayTime::create(1.1f));
+    } else {
+        Move_Layers_To(kArrowRightEnd, 1.1f);
+        unschedule("Move_Prev");
+    }
+    Family_Group->setScaleX(1);
+}
+
+bool LevelScreen::onTouchBegan(const cw::Touch& touch) {
+    cw::Vec2 p = convertToNodeSpace(touch.location);
+    Touch_Start = p;
+    Touch_Previous = p;
+    Touch_Start_BG = BG_Layer->convertToNodeSpace(touch.location);
+
+    if (Scroll_Layer->getScale() > 0 &&
+        Scroll_BG->getBoundingBox().containsPoint(Scroll_Layer->convertToNodeSpace(touch.location))) {
+        Touch_Mode = 3;
+        return true;
+    }
+    bool layersStill = BG_Layer->getNumberOfRunningActions() == 0;
+    struct Arrow {
+        cw::Sprite* button;
+        int mode;
+        const char* step;
+    };
+    for (const Arrow& a : {Arrow{Next_Button, 1, "Move_Next"}, Arrow{Previous_Button, 2, "Move_Prev"}}) {
+        if (!a.button->isVisible() || a.button->getNumberOfRunningActions() > 0 || !layersStill) continue;
+        if (!a.button->getBoundingBox().containsPoint(p)) continue;
+        TapSound();
+        Touch_Mode = a.mode;
+        if (a.mode == 1) {
+            Move_Next();
+            schedule([this](float) { Move_Next(); }, 1.0f, "Move_Next");
+        } else {
+            Move_Prev();
+            schedule([this](float) { Move_Prev(); }, 1.0f, "Move_Prev");
+        }
+        a.button->setScale(Scale_X * 0.8f, Scale_Y * 0.8f);
+        break;
+    }
+    return true;
+}
+
+void LevelScreen::onTouchMoved(const cw::Touch& touch) {
+    if (!Is_Ready || Touch_Mode != 0) return;
+    cw::Vec2 p = convertToNodeSpace(touch.location);
+    float d = p.x - Touch_Previous.x;
+    float x = BG_Layer->getPositionX();
+    if (d < 0) {
+        x = std::max(x + d, kDragLeftEnd);
+        Family_Group->setScaleX(-1);
+    } else if (d > 0) {
+        x = std::min(x + d, kDragRightEnd);
+        Family_Group->setScaleX(1);
+    }
+    BG_Layer->setPositionX(x);
+    Front_Layer->setPositionX(x);
+    BG_Layer->runAction(cw::DelayTime::create(0.1f));
+    Touch_Previous = p;
+}
+
+void LevelScreen::onTouchEnded(const cw::Touch& touch) {
+    cw::Vec2 p = convertToNodeSpace(touch.location);
+    Is_Walking = false;
+
+    if (Carrier_Tapped(touch.location)) return;
+    if (Touch_Mode == 3) {
+        Touch_Mode = 0;
+        return;
+    }
+    if (Touch_Mode == 1 || Touch_Mode == 2) {
+        cw::Sprite* arrow = Touch_Mode == 1 ? Next_Button : Previous_Button;
+        unschedule(Touch_Mode == 1 ? "Move_Next" : "Move_Prev");
+        Touch_Mode = 0;
+        arrow->runAction(cw::EaseBackOut::create(cw::ScaleTo::create(0.2f, Scale_X, Scale_Y * Btn_Scale_Y)));
+    } else if (Is_Ready) {
+        // A tap: the finger stayed put and the supermarket did not scroll under it (measured in the
+        // background layer alone, a drag that carries the layers along would count as a tap).
+        cw::Vec2 endBG = BG_Layer->convertToNodeSpace(touch.location);
+        if (endBG.distance(Touch_Start_BG) < kTapSlop && p.distance(Touch_Start) < kTapSlop) {
+            if (!Icon_Tapped(touch.location) && Touch_Mode == 0 &&
+                Level_Gate->getNumberOfRunningActions() == 0 &&
+                Level_Gate->getBoundingBox().containsPoint(endBG))
+                Gate_Action();
+        }
+    }
+
+    if (Home_Button->getBoundingBox().containsPoint(p) && Home_Button->getNumberOfRunningActions() == 0) {
+        TapSound();
+        whichLevel = 12;
+        float sx = Home_Button->getScaleX(), sy = Home_Button->getScaleY();
+        Home_Button->runAction(cw::Sequence::create(cw::ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f),
+                                                    cw::ScaleTo::create(0.2f, sx, sy),
+                                                    cw::CallFunc::create([this] { Navi_Main(); })));
+        TouchOff();
+        Disable_Scroll();
+        unschedule("TouchOn");
+        unschedule("Enable_KeyBack");
+        setKeypadEnabled(false);
+    }
+}
+
+bool LevelScreen::Icon_Tapped(cw::Vec2 world) {
+    for (size_t i = 0; i < Level_Icon.size(); ++i) {
+        cw::Sprite* icon = Level_Icon[i];
+        if (icon->getNumberOfRunningActions() > 0) continue;
+        if (!icon->getBoundingBox().containsPoint(icon->getParent()->convertToNodeSpace(world))) continue;
+
+        int department = int(i) + 1;
+        bool open = department <= 10 && store().getInt(fmt("IsLevel_Unlock_%d", department)) == 2;
+        if (open && rowHasItemToGet(department)) {
+            TapSound();
+            Enter_Department(department, icon);
+        } else if (open) {
+            TapSound();
+            StopEffect(Last_Vocal_Id);
+            Last_Vocal_Id = PlayEffect("THEY DON'T NEED THIS .mp3");
+            Bounce(icon, 1.0f);
+        } else {
+            TapSound();
+            Bounce(icon, 0);
+        }
+        return true;
+    }
+    return false;
+}
+
+void LevelScreen::Bounce(cw::Node* node, float after) {
+    float sx = node->getScaleX(), sy = node->getScaleY();
+    auto up = cw::ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f);
+    auto back = cw::ScaleTo::create(0.2f, sx, sy);
+    if (after > 0)
+        node->runAction(cw::Sequence::create(up, back, cw::DelayTime::create(after)));
+    else
+        node->runAction(cw::Sequence::create(up, back));
+}
+
+void LevelScreen::onKeyBack() {
+    StopAllEffects();
+    stopAllActions();
+    TouchOff();
+    setKeypadEnabled(false);
+    cw::Director::instance()->replaceScene(MainScreen::scene());
+}
+
+void LevelScreen::TouchOn() {
+    setTouchEnabled(true);
+}
+void LevelScreen::TouchOff() {
+    setTouchEnabled(false);
+}
+void LevelScreen::Enable_KeyBack() {
+    setKeypadEnabled(true);
+}
+void LevelScreen::TapSound() {
+    PlayEffect("tap.mp3");
+}
+
+// --- list pop-up and scroll box paging ---
+
+void LevelScreen::Item_Popup_In() {
+    Popup_Layer->setPosition(512, 384);
+    float jump = 100 * Scale_Y;
+    auto grow = cw::Spawn::create(cw::ScaleTo::create(0.5f, (Scale_X + Scale_Y) / 2),
+                                  cw::JumpBy::create(0.5f, {0, 0}, jump, 1));
+    auto out = cw::CallFunc::create([this] { Item_Popup_Out(); });
+    if (!All_Done) {
+        runAction(cw::Sequence::create(
+            cw::DelayTime::create(0), SoundAction::create("pop up open.mp3", 1.0f),
+            SoundAction::create("THEY NEED TO BUY THIS THINGS TODAY CAN YOU HELP THEM .mp3", 4.0f)));
+        Popup_Backdrop->setVisible(true);
+        Popup_Layer->runAction(cw::Sequence::create(grow, cw::DelayTime::create(2.0f), out));
+    } else {
+        Next_Button->setVisible(false);
+        Previous_Button->setVisible(false);
+        runAction(
+            cw::Sequence::create(cw::DelayTime::create(3.0f), SoundAction::create("pop up open.mp3", 1.0f)));
+        Popup_Backdrop->runAction(cw::Sequence::create(cw::DelayTime::create(3.0f), cw::Show::create()));
+        Popup_Layer->runAction(
+            cw::Sequence::create(cw::DelayTime::create(3.0f), grow, cw::DelayTime::create(1.0f), out));
+    }
+}
+
+void LevelScreen::Item_Popup_Out() {
+    runAction(cw::Sequence::create(cw::DelayTime::create(0), SoundAction::create("pop up close.mp3", 1.0f)));
+    Popup_Layer->runAction(cw::Spawn::create(cw::ScaleTo::create(0.5f, 0),
+                                             cw::JumpBy::create(0.5f, {-500, 0}, 150 * Scale_Y, 1)));
+    Popup_Backdrop->runAction(cw::Sequence::create(cw::DelayTime::create(0.5f), cw::Hide::create()));
+
+    if (!All_Done) {
+        scheduleOnce([this](float) { Scroll_In(); }, 0.5f, "Scroll_In");
+        return;
+    }
+    // The day's shopping is complete: to the cash counter.
+    float counter = View_Offset[10];
+    for (cw::Layer* layer : {BG_Layer, Front_Layer}) {
+        layer->stopActionByTag(kScrollMoveTag);
+        cw::Action* walk = layer->runAction(
+            cw::Sequence::create(cw::DelayTime::create(1.0f), cw::MoveTo::create(0.5f, {counter, 0})));
+        walk->setTag(kScrollMoveTag);
+    }
+    Face_Towards(counter);
+    scheduleOnce([this](float) { ShowLoading(); }, 2.5f, "ShowLoading");
+    unschedule("TouchOn");
+    unschedule("Enable_KeyBack");
+    TouchOff();
+    Disable_Scroll();
+    setKeypadEnabled(false);
+    whichLevel = 11;
+    scheduleOnce([this](float) { Navigation(); }, 3.5f, "Navigation");
+}
+
+void LevelScreen::Scroll_In() {
+    Scroll_Layer->runAction(cw::EaseBounceOut::create(cw::ScaleTo::create(0.5f, 1.0f)));
+    Next_Button->setVisible(true);
+    Previous_Button->setVisible(true);
+    scheduleOnce([this](float) { TouchOn(); }, 0.6f, "TouchOn");
+}
+
+void LevelScreen::Page_Hide(int s) {
+    if (s < 0 || s >= int(Scroll_Entry.size())) return;
+    Scroll_Entry[size_t(s)]->runAction(cw::Sequence::create(
+        cw::DelayTime::create(0), cw::EaseBounceIn::create(cw::ScaleTo::create(0.5f, 0))));
+}
+
+void LevelScreen::Page_Show(int s) {
+    if (s < 0 || s >= int(Scroll_Entry.size())) return;
+    Scroll_Entry[size_t(s)]->runAction(cw::Sequence::create(
+        cw::DelayTime::create(0.5f),
+        cw::EaseBounceOut::create(cw::ScaleTo::create(0.5f, Scale_X * 0.75f, Scale_Y * 0.75f))));
+}
+
+void LevelScreen::Scroll_Action(cw::MenuItem* item) {
+    int tag = item->getTag();
+    const int T = Total_Scroll_Item;
+    int& C = Scroll_Counter;
+
+    if (tag == kDownTag || tag == kUpTag) {
+        if (item->getOpacity() != 255) return;
+        TapSound();
+        Disable_Scroll();
+        scheduleOnce([this](float) { Enable_Scroll(); }, 1.0f, "Enable_Scroll");
+        if (tag == kDownTag) {
+            Scroll_Up->setOpacity(255);
+            for (int s = C - 1; s >= C - 3; --s)
+                Page_Hide(s);
+            int last = C + 2 < T ? C + 2 : T - 1;
+            for (int s = C; s <= last; ++s)
+                Page_Show(s);
+            C = C + 2 < T ? C + 3 : T;
+            if (C == T) Scroll_Down->setOpacity(150);
+        } else {
+            Scroll_Down->setOpacity(255);
+            if (C == T && T % 3 != 0) {
+                for (int s = C - 1; s >= C - T % 3; --s)
+                    Page_Hide(s);
+                C -= T % 3;
+                for (int s = C - 3; s <= C - 1; ++s)
+                    Page_Show(s);
+            } else if (C >= 6) {
+                for (int s = C - 1; s >= C - 3; --s)
+                    Page_Hide(s);
+                C -= 3;
+                for (int s = C - 3; s <= C - 1; ++s)
+                    Page_Show(s);
+            } else {
+                return;
+            }
+            if (C <= 3) Scroll_Up->setOpacity(150);
+        }
+        return;
+    }
+
+    int s = tag - kEntryTagBase;
+    if (s < 0 || s >= int(Scroll_Entry.size())) return;
+    if (item->getNumberOfRunningActions() > 0) return;
+    const ListedItem& record = Scroll_Record[size_t(s)];
+    int k = record.department, j = record.column;
+    if (Items_To_Get[k][j] == -1) return;
+
+    TapSound();
+    unschedule("Enable_Scroll");
+    unschedule("TouchOn");
+    Disable_Scroll();
+    TouchOff();
+
+    float sx = item->getScaleX(), sy = item->getScaleY();
+    item->runAction(cw::Sequence::create(cw::ScaleTo::create(0.2f, sx + 0.1f, sy + 0.1f),
+                                         cw::ScaleTo::create(0.2f, sx, sy)));
+
+    float offset = View_Offset[size_t(k - 1)];
+    Face_Towards(offset);
+    Move_Layers_To(offset, 0.5f);
+
+    std::vector<std::string> frames = {fmt("Level_Icon_%d_1.png", k), fmt("Level_Icon_%d.png", k)};
+    Level_Icon[size_t(k - 1)]->runAction(cw::Sequence::create(
+        cw::DelayTime::create(0.5f),
+        cw::Repeat::create(cw::Animate::create(cw::Animation::create(frames, 0.1f)), 2)));
+
+    std::string vocal = ItemNameVocal(k, j);
+    if (k == 1 || k == 2) {
+        if (Vocal_Lock == 0) {
+            Vocal_Lock = 1;
+            scheduleOnce([this](float) { Reset_Vocal(); }, 1.5f, "Reset_Vocal");
+            StopEffect(Last_Vocal_Id);
+            Last_Vocal_Id = PlayEffect(vocal);
+        }
+    } else if (k == 5 || k == 6 || k == 7) {
+        Last_Vocal_Id = PlayEffect(vocal);
+    } else {
+        PlayEffect(vocal);
+    }
+
+    scheduleOnce([this](float) { ShowLoading(); }, 1.0f, "ShowLoading");
+    TouchOff();
+    Disable_Scroll();
+    unschedule("Enable_KeyBack");
+    setKeypadEnabled(false);
+    whichLevel = k;
+    scheduleOnce([this](float) { Navigation(); }, 2.0f, "Navigation");
+}
+
+void LevelScreen::Enable_Scroll() {
+    Scroll_Menu->setEnabled(true);
+}
+void LevelScreen::Disable_Scroll() {
+    Scroll_Menu->setEnabled(false);
+}
+void LevelScreen::Reset_Vocal() {
+    Vocal_Lock = 0;
+}
+
+// --- entering a department, navigation ---
+
+void LevelScreen::Enter_Department(int department, cw::Node* icon) {
+    float offset = View_Offset[size_t(department - 1)];
+    Face_Towards(offset);
+    Move_Layers_To(offset, 0.5f);
+    unschedule("TouchOn");
+    unschedule("Enable_KeyBack");
+    TouchOff();
+    Disable_Scroll();
+    setKeypadEnabled(false);
+    whichLevel = department;
+    float sx = icon->getScaleX(), sy = icon->getScaleY();
+    icon->runAction(cw::Sequence::create(
+        cw::DelayTime::create(0.5f), cw::ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f),
+        cw::ScaleTo::create(0.2f, sx, sy), cw::CallFunc::create([this] { ShowLoading(); }),
+        cw::DelayTime::create(2.0f), cw::CallFunc::create([this] { Navigation(); })));
+    StopEffect(Last_Vocal_Id);
+    Last_Vocal_Id = PlayEffect(DepartmentNameVocal(department));
+}
+
+void LevelScreen::Navigation() {
+    auto next = CreateDepartmentScene(whichLevel);
+    if (!next) {
+        // Not a navigation target: give the controls back instead of leaving the child stuck.
+        cw::logf("LevelScreen: nothing to open for whichLevel %d", whichLevel);
+        TouchOn();
+        Enable_Scroll();
+        Enable_KeyBack();
+        return;
+    }
+    isBackToLevel = -1;
+    schedule([this](float) { Check_View(); }, "Check_View");
+    cw::Director::instance()->pushScene(next);
+}
+
+void LevelScreen::Navi_Main() {
+    cw::Director::instance()->replaceScene(MainScreen::scene());
+}
+
+void LevelScreen::ShowLoading() {
+    if (Loading) Loading->Show_LoadingScreen();
+}
+
+void LevelScreen::Load_FullAd() {
+    demoClass::ShowFullScreenAd();
+}
+
+// --- return processing and the end of the day ---
+
+void LevelScreen::Check_View() {
+    if (isBackToLevel == -1) return;
+
+    int finished = isBackToLevel;
+    if (finished == 20 && whichLevel >= 1 && whichLevel <= 10 && !rowHasItemToGet(whichLevel) &&
+        rowDiffersFromSnapshot(whichLevel)) {
+        // Left by the back key after everything of its row was got: its row can no longer be entered,
+        // so unless it is processed now the day could never reach the cash counter.
+        cw::logf("LevelScreen: department %d left with its whole row got, taken as finished", whichLevel);
+        finished = whichLevel;
+    }
+    for (int k = 1; k <= 10; ++k)
+        for (int j = 1; j <= 15; ++j)
+            if (k == finished && Items_To_Get_backup[k][j] != Items_To_Get[k][j] &&
+                !Item_Processed[size_t(k)][size_t(j)])
+                Process_Got_Item(k, j);
+
+    scheduleOnce([this](float) { Enable_Scroll(); }, 4.0f, "Enable_Scroll");
+    scheduleOnce([this](float) { TouchOn(); }, 4.0f, "TouchOn");
+    scheduleOnce([this](float) { Enable_KeyBack(); }, 4.0f, "Enable_KeyBack");
+    unschedule("Check_View");
+    isBackToLevel = -1;
+}
+
+cw::Vec2 LevelScreen::Trolley_Point() const {
+    return BG_Layer->convertToNodeSpace(Family_Group->convertToWorldSpace(Trolley_Back->getPosition()));
+}
+
+void LevelScreen::Process_Got_Item(int k, int j) {
+    Item_Processed[size_t(k)][size_t(j)] = true;
+    int s = Items_To_Get_LevelScrollBox[k][j];
+    if (s < 0 || s >= int(Scroll_Entry.size())) {
+        // A cell that was never listed (a department broke the list contract): nothing to tick.
+        cw::logf("LevelScreen: cell %d,%d changed but has no scroll box entry", k, j);
+        return;
+    }
+    Scroll_Entry[size_t(s)]->runAction(
+        cw::Sequence::create(cw::DelayTime::create(0), cw::TintTo::create(0.1f, 100, 100, 100)));
+    Scroll_Thumb[size_t(s)]->runAction(
+        cw::Sequence::create(cw::DelayTime::create(0), cw::TintTo::create(0.1f, 150, 150, 150)));
+    Scroll_Tick[size_t(s)]->setVisible(true);
+    Scroll_Tick[size_t(s)]->runAction(cw::TintTo::create(0.1f, 255, 255, 255));
+
+    auto packet = cw::Sprite::create(PacketPictureName(k, j));
+    packet->setScale(PacketScale(k));
+    if (k == 4) {
+        auto ribbon = cw::Sprite::create(fmt("Ph3_Panel4_tem%d.png", Global_Ribbon));
+        cw::Size ps = packet->getContentSize();
+        ribbon->setPosition(ps.width / 2, ps.height / 2);
+        packet->addChild(ribbon);
+    }
+    double u = unitRandom(), v = unitRandom();
+    bool basket = Carrier == 2;
+    float x = float(130 + u * (basket ? 60 : 58));
+    float y = float(basket ? 69 + v * 30 : 110 + v * 15);
+    packet->setPosition(x, 500);
+    packet->runAction(cw::Sequence::create(cw::DelayTime::create(3.0f), cw::MoveTo::create(0.5f, {x, y})));
+    (basket ? Basket_Back : Trolley_Back)->addChild(packet);
+
+    if (Prtcl_Level) Prtcl_Level->ResetParticle(false, Trolley_Point(), 3.5f);
+    Check_All_Item_Done();
+}
+
+void LevelScreen::Check_All_Item_Done() {
+    for (int k = 1; k <= 10; ++k)
+        if (rowHasItemToGet(k)) return;
+    scheduleOnce([this](float) { View_Done(); }, 1.0f, "View_Done");
+}
+
+void LevelScreen::View_Done() {
+    All_Done = true;
+    for (int i = 0; i < Total_Item && i < int(Popup_Tick.size()); ++i)
+        if (Popup_Tick[size_t(i)]) Popup_Tick[size_t(i)]->setScale(Scale_X);
+    Item_Popup_In();
+}

@@ -1,0 +1,465 @@
+#include "Phase_4.h"
+
+#include "GameGlobals.h"
+#include "ParticleSetup.h"
+#include "SkeletonHelpers.h"
+#include "Toolkit.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace cw;
+
+namespace {
+
+// Spoken prompts by vocal index (1-based); 5 and 6 are never asked for.
+const std::vector<std::string> kVocals = {"SELECT YOUR FAVORITE CAKE .mp3",
+                                          "SELECT YOUR FAVORITE CAKE BASE .mp3",
+                                          "SELECT THE BASE YOU LOVE .mp3",
+                                          "NOW LET'S DESIGN WITH YOUR FAVORITE TOPPINGS .mp3",
+                                          "",
+                                          "",
+                                          "LET'S CHOOSE COLORFUL WRAPPER.mp3",
+                                          "CHOOOSE THE NICE RIBBON .mp3"};
+
+// The squirrel's animations all play on this track; track 0 keeps the standing idle underneath.
+constexpr int kTrack = 1;
+
+constexpr Vec2 kCompletionSlot{66, 407};
+constexpr Vec2 kRightSignPlace{90.629509f, 384.891693f};
+
+std::string fmt2(const char* pattern, int a, int b) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, pattern, a, b);
+    return buf;
+}
+
+} // namespace
+
+const std::array<Vec2, Phase_4::kItems> Phase_4::kItemPoints = {
+    {{945, 530}, {945, 415}, {945, 305}, {945, 180}}};
+const std::array<Vec2, Phase_4::kStages> Phase_4::kStagePoints = {
+    {{510, 208}, {508, 211}, {509, 211}, {509, 170}, {511, 166}}};
+
+std::string Phase_4::ItemPicture(int stage, int item) {
+    return fmt2("Ph3_Panel%d_tem%d.png", stage, item);
+}
+std::string Phase_4::UsedPicture(int stage, int item) {
+    return fmt2("Ph3_Panel%d_Usedtem%d.png", stage, item);
+}
+
+RefPtr<Scene> Phase_4::scene() {
+    auto s = Scene::create();
+    if (auto layer = create()) s->addChild(layer);
+    return s;
+}
+
+RefPtr<Phase_4> Phase_4::create() {
+    return createNode<Phase_4>();
+}
+
+// ================================================================================================
+// Building
+// ================================================================================================
+
+bool Phase_4::init() {
+    if (!Layer::init()) return false;
+    setClassName("Phase_4");
+
+    DepartmentFrameValues values;
+    values.Department = 4;
+    values.ClassName = "Phase_4";
+    values.ScrollStartScale = 0;
+    // The cake counter shows its own right sign at completion.
+    values.RightSigns = DepartmentFrameValues::Signs::None;
+    values.OwnTap = {true, 0.8f, 0.78f};
+    values.OtherTap = {true, 0.8f, 0.78f};
+    values.NamedEntries = 1;
+    values.ItemName = [](int) { return std::string("ceke.mp3"); };
+    values.ItemNameTime = 2.5f;
+    values.PagingFeedback = true;
+    Frame.Attach(this, values);
+    Frame.Begin_Build();
+
+    stage_ = CakeStage;
+    chosenItem_ = 0;
+    choiceInFlight_ = false;
+
+    auto p1 = ParticleSetup::create();
+    if (p1) {
+        addChild(p1, 100);
+        particles_ = p1;
+    }
+    auto p2 = ParticleSetup::create();
+    if (p2) {
+        addChild(p2, 100);
+        signParticles_ = p2;
+    }
+
+    Background_Create();
+    Create_Json();
+    Right_Panel_Create();
+    Left_Panel_Create();
+    Cake_Create();
+    Create_Scroll();
+    Scroll_In();
+
+    scheduleOnce([this](float) { PanelIn(); }, 0.5f, "PanelIn");
+    scheduleOnce([this](float) { EntryVocal(); }, 0.2f, "EntryVocal");
+    Frame.VocalIndex = 1;
+    scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
+
+    TouchOn();
+    Frame.Create_Home_Button();
+    return true;
+}
+
+void Phase_4::Background_Create() {
+    auto bg = Sprite::create("Ph3_bg.png");
+    bg->setPosition(512, 384);
+    addChild(bg, 0);
+    background_ = bg;
+
+    auto roof = Sprite::create("Ph3_Roof.png");
+    roof->setPosition(512, 715);
+    addChild(roof, 0);
+    roof_ = roof;
+    Frame.ItemNameTimer = roof;
+
+    auto shelves = Sprite::create("Ph3_Shalves.png");
+    shelves->setPosition(512, 110);
+    addChild(shelves, 3);
+    shelves_ = shelves;
+
+    auto button = Sprite::create("Ph3_CakeButton.png");
+    button->setPosition(513, 706);
+    addChild(button, 3);
+    cakeButton_ = button;
+}
+
+void Phase_4::Create_Json() {
+    auto sq = CreateSkeleton("squirell_Front_Stand.json", "squirell_Front_Stand.atlas", 1.0f);
+    if (!sq) return;
+    sq->setToSetupPose();
+    sq->setAnimation(0, "Idle", true);
+    sq->setPosition(523.024719f, 9.565548f);
+    sq->setScaleX(0.8f);
+    addChild(sq, 2);
+    squirrel_ = sq;
+}
+
+void Phase_4::Right_Panel_Create() {
+    auto panel = Layer::create();
+    panel->setPosition(kPanelOut);
+    addChild(panel, 4);
+    rightPanel_ = panel;
+
+    auto picture = Sprite::create("Ph3_Right_Panel.png");
+    picture->setPosition(931, 347);
+    panel->addChild(picture, 3);
+    panelPicture_ = picture;
+
+    for (int i = 0; i < kItems; ++i) {
+        auto it = Sprite::create(ItemPicture(CakeStage, i));
+        it->setPosition(kItemPoints[i]);
+        panel->addChild(it, 4);
+        items_[i] = it;
+    }
+}
+
+void Phase_4::Left_Panel_Create() {
+    Frame.Read_Own_Entries();
+    // The listed cake is the last listed column (the list holds one cake).
+    listedCake_ = 0;
+    for (int c = 0; c <= 14; ++c)
+        if (Items_To_Get[4][c] != 0) listedCake_ = c;
+}
+
+void Phase_4::Cake_Create() {
+    for (int s = 0; s < kStages; ++s) {
+        auto counter = Sprite::create(UsedPicture(s, 0));
+        counter->setPosition(kStagePoints[s]);
+        counter->setVisible(false);
+        addChild(counter, 4);
+        counter_[s] = counter;
+
+        auto copy = Sprite::create(UsedPicture(s, 0));
+        copy->setVisible(false);
+        addChild(copy, 4);
+        flying_[s] = copy;
+    }
+
+    auto smoke = Sprite::create("Ph3_smoke1.png");
+    smoke->setPosition(512.972778f, 213.198227f);
+    smoke->setVisible(false);
+    addChild(smoke, 5);
+    smoke_ = smoke;
+
+    auto wrong = Sprite::create("Phase3_Wrong-Object-Icon.png");
+    wrong->setScale(0);
+    addChild(wrong, 10);
+    wrongIcon_ = wrong;
+
+    auto sign = Sprite::create("Common_SidePanel_Right.png");
+    sign->setPosition(931, 347);
+    sign->setScale(0);
+    addChild(sign, 35);
+    rightSign_ = sign;
+}
+
+// ================================================================================================
+// The squirrel
+// ================================================================================================
+
+void Phase_4::EntryVocal() {
+    if (squirrel_) squirrel_->setAnimation(kTrack, "Lipsing", false);
+    Frame.Play_Vocal("MAKE YOUR OWN CAKE.mp3");
+    if (!Frame.Entries.empty()) {
+        Frame.Entries[0]->runAction(Sequence::create(
+            DelayTime::create(1.0f),
+            Repeat::create(Sequence::create(ScaleTo::create(0.2f, 0.81f), ScaleTo::create(0.2f, 0.75f)), 3)));
+    }
+    scheduleOnce([this](float) { Random_Anim_Call(); }, GetAnimationDuration(squirrel_, "Lipsing"),
+                 "Random_Anim_Call");
+}
+
+void Phase_4::Random_Anim_Call() {
+    if (squirrel_) squirrel_->addAnimation(kTrack, "Idle", false);
+    schedule([this](float) { Random_Animation(); }, 1.0f, "Random_Animation");
+}
+
+void Phase_4::Random_Animation() {
+    if (!squirrel_) return;
+    // Queue the next pair only once the queue has run dry, so it never grows while the child waits.
+    if (squirrel_->hasQueued(kTrack)) return;
+    if (arc4random() & 1) {
+        squirrel_->addAnimation(kTrack, "Left", false);
+        squirrel_->addAnimation(kTrack, "Idle", false);
+    } else {
+        squirrel_->addAnimation(kTrack, "Idle", false);
+        squirrel_->addAnimation(kTrack, "Idle_EB", false);
+    }
+}
+
+void Phase_4::Happy_Animation() {
+    unschedule("Random_Animation");
+    static const char* const kNames[4] = {"Happy", "Happy_EB", "Smile", "Smile_EB"};
+    int r = int(arc4random() & 3);
+    if (squirrel_) squirrel_->setAnimation(kTrack, kNames[r], false);
+    PlayEffect(r < 2 ? "Squirrel_Happy.mp3" : "Squirrel_Smile.mp3");
+    scheduleOnce([this](float) { Random_Anim_Call(); }, GetAnimationDuration(squirrel_, "Happy_EB"),
+                 "Random_Anim_Call");
+}
+
+// ================================================================================================
+// The right panel and the cake
+// ================================================================================================
+
+void Phase_4::PanelIn() {
+    int s = std::min(stage_, int(RibbonStage));
+    for (int i = 0; i < kItems; ++i)
+        items_[i]->setTexture(ItemPicture(s, i));
+    rightPanel_->stopAllActions();
+    rightPanel_->runAction(MoveTo::create(1.0f, kPanelIn));
+}
+
+void Phase_4::PanelOut() {
+    Frame.TouchOffFor(1.5f);
+    rightPanel_->stopAllActions();
+    rightPanel_->runAction(MoveTo::create(1.0f, {1300, 0}));
+}
+
+bool Phase_4::panelTakesTaps() const {
+    if (choiceInFlight_ || stage_ > RibbonStage) return false;
+    // Items only answer where they are seen: the panel in its place and not sliding.
+    return rightPanel_->getPosition() == kPanelIn && rightPanel_->getNumberOfRunningActions() == 0;
+}
+
+void Phase_4::chooseItem(int i) {
+    TapSound();
+    chosenItem_ = i;
+    choiceInFlight_ = true;
+    int s = std::min(stage_, int(RibbonStage));
+
+    bool wrapping = s >= WrapperStage;
+    items_[i]->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f),
+                                          DelayTime::create(wrapping ? 1.5f : 1.2f)));
+    if (wrapping) rightPanel_->runAction(DelayTime::create(4.0f));
+
+    Sprite* copy = flying_[s];
+    copy->stopAllActions();
+    copy->setTexture(UsedPicture(s, i));
+    copy->setPosition(convertToNodeSpace(rightPanel_->convertToWorldSpace(items_[i]->getPosition())));
+    copy->setVisible(true);
+    if (!wrapping) {
+        copy->runAction(Sequence::create(MoveTo::create(0.5f, kStagePoints[s]),
+                                         CallFunc::create([this] { ChangeTexture(); })));
+    } else {
+        copy->runAction(Sequence::create(MoveTo::create(0.3f, kStagePoints[s]), CallFunc::create([this] {
+                                             Hide_Cake();
+                                             SmokeAnimation();
+                                         })));
+    }
+
+    if (s == WrapperStage) Global_Wraper = i;
+    if (s == RibbonStage) Global_Ribbon = i;
+}
+
+void Phase_4::SmokeAnimation() {
+    PlayEffect("Gift Wrap Pack.mp3");
+    std::vector<std::string> frames;
+    for (int k = 1; k <= 13; ++k)
+        frames.push_back(fmt2("Ph3_smoke%d.png", k, 0));
+    smoke_->stopAllActions();
+    smoke_->runAction(Sequence::create(Show::create(), Animate::create(Animation::create(frames, 0.1f)),
+                                       Hide::create(), CallFunc::create([this] { ChangeTexture(); })));
+}
+
+void Phase_4::Hide_Cake() {
+    for (int s = CakeStage; s <= ToppingStage; ++s)
+        counter_[s]->setVisible(false);
+}
+
+void Phase_4::ChangeTexture() {
+    choiceInFlight_ = false;
+    int s = std::min(stage_, int(RibbonStage));
+    flying_[s]->runAction(Sequence::create(DelayTime::create(1.0f), Hide::create()));
+
+    if (s > ToppingStage || listedCake_ == chosenItem_ + 1) {
+        Check_Cake();
+        return;
+    }
+
+    // Refused: the sad reaction once per 2.5 s (the squirrel's opacity 254 marks it), the wrong icon
+    // every time.
+    if (squirrel_ && squirrel_->getOpacity() == 255) {
+        squirrel_->setAnimation(kTrack, "Sad", false);
+        PlayEffect("Squirrel_Sad.mp3");
+        squirrel_->setOpacity(254);
+        squirrel_->runAction(FadeTo::create(2.5f, 255));
+    }
+    wrongIcon_->stopAllActions();
+    wrongIcon_->setPosition(kStagePoints[s]);
+    wrongIcon_->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(0.5f, 1.0f)),
+                                           DelayTime::create(0.3f), ScaleTo::create(0.2f, 0.0f)));
+}
+
+void Phase_4::Check_Cake() {
+    Frame.TouchOffFor(1.5f);
+    Happy_Animation();
+
+    int s = stage_;
+    if (s <= ToppingStage) {
+        wrongIcon_->stopAllActions();
+        wrongIcon_->setScale(0);
+        if (particles_) particles_->ResetParticle(false, counter_[s]->getPosition(), 0.2f);
+        PutSound();
+    }
+    counter_[s]->setTexture(UsedPicture(s, chosenItem_));
+    counter_[s]->setVisible(true);
+
+    stage_ = s + 1;
+    switch (stage_) {
+    case BaseStage:
+        Frame.VocalIndex = int(arc4random() & 1) + 2;
+        break;
+    case ToppingStage:
+        Frame.VocalIndex = 4;
+        break;
+    case WrapperStage:
+        Frame.VocalIndex = 7;
+        break;
+    case RibbonStage:
+        Frame.VocalIndex = 8;
+        break;
+    default:
+        break;
+    }
+    // Once the ribbon is on there is nothing left to ask for: no prompt follows the last stage.
+    if (stage_ <= RibbonStage) scheduleOnce([this](float) { playVocal(); }, 0.2f, "playVocal");
+
+    if (stage_ <= RibbonStage) {
+        counter_[stage_]->runAction(Sequence::create(CallFunc::create([this] { PanelOut(); }),
+                                                     DelayTime::create(0.5f),
+                                                     CallFunc::create([this] { PanelIn(); })));
+        return;
+    }
+
+    unschedule("TouchOn");
+    TouchOff();
+    // The cake is built: from here on the visit ends as completed, so the back key cannot report it
+    // as left early in the moment before level_Complete writes the row.
+    Frame.Disable_KeyBack();
+    unschedule("Enable_KeyBack");
+    smoke_->runAction(Sequence::create(CallFunc::create([this] { PanelOut(); }), DelayTime::create(0.1f),
+                                       CallFunc::create([this] { level_Complete(); })));
+    if (Frame.Scroll_Counter >= 6) {
+        Scroll_To_First();
+        Disable_Scroll();
+    }
+}
+
+void Phase_4::playVocal() {
+    Frame.playVocal(kVocals, Frame.VocalIndex);
+}
+
+void Phase_4::PutSound() {
+    PlayEffect("Pur Sparkle.mp3");
+}
+
+// ================================================================================================
+// Touches
+// ================================================================================================
+
+bool Phase_4::onTouchBegan(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+    Frame.Touch_Begin_Point = Frame.Touch_Point;
+    if (!panelTakesTaps()) return true;
+
+    Vec2 inPanel = rightPanel_->convertToNodeSpace(touch.location);
+    for (int i = 0; i < kItems; ++i) {
+        if (!items_[i]->getBoundingBox().containsPoint(inPanel)) continue;
+        if (items_[i]->getNumberOfRunningActions() > 0) continue;
+        chooseItem(i);
+        break;
+    }
+    return true;
+}
+
+void Phase_4::onTouchMoved(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+}
+
+void Phase_4::onTouchEnded(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+}
+
+// ================================================================================================
+// Completion
+// ================================================================================================
+
+void Phase_4::level_Complete() {
+    Frame.Disable_KeyBack();
+    Frame.Disable_Scroll();
+    flying_[RibbonStage]->setVisible(false);
+
+    counter_[WrapperStage]->runAction(
+        Spawn::create(MoveTo::create(0.5f, kCompletionSlot), ScaleTo::create(0.5f, 0.0f)));
+    counter_[RibbonStage]->runAction(Spawn::create(MoveTo::create(0.5f, kCompletionSlot),
+                                                   ScaleTo::create(0.5f, 0.0f),
+                                                   CallFunc::create([this] { ToolParticle(); })));
+
+    rightSign_->setPosition(kRightSignPlace);
+    rightSign_->runAction(
+        Sequence::create(DelayTime::create(0.5f), EaseBackOut::create(ScaleTo::create(0.2f, 0.7f))));
+
+    if (!Frame.Entries.empty())
+        Frame.Entries[0]->runAction(Sequence::create(DelayTime::create(0.5f), FadeTo::create(0.2f, 150)));
+
+    // Back key, panel menu and touch off, the shower after 2.5 s, row 4 marked got, Navigate after 1.0 s.
+    Frame.Complete(particles_, {512, 384}, 2.5f, true);
+}
+
+void Phase_4::ToolParticle() {
+    if (signParticles_) signParticles_->ResetParticle(false, rightSign_->getPosition(), 0);
+}

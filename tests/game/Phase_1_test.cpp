@@ -1,0 +1,454 @@
+// The snacks department, headless: selecting bins, scooping, pouring by drag, tap and lift, the three
+// containers' results, the hint, completion and the return to the hub's scene.
+
+#include "GameGlobals.h"
+#include "LevelScreen.h"
+#include "ParticleSetup.h"
+#include "Phase_1.h"
+
+#include "cw/director/Director.h"
+#include "cw/testing/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using cw::Vec2;
+
+namespace {
+
+class Snacks : public ::testing::Test {
+  protected:
+    void SetUp() override { ResetGameGlobals(); }
+
+    // Lists the row-1 cells (value = column, or -1 for one got earlier) plus `others` items of other
+    // departments, and pushes the department on top of a plain scene, as the hub does.
+    void open(const std::vector<std::pair<int, int>>& cells, int others = 1, uint64_t seed = 3) {
+        for (auto [column, value] : cells)
+            Items_To_Get[1][column] = value;
+        const std::pair<int, int> elsewhere[] = {{2, 7}, {2, 9}, {3, 1}, {4, 2}};
+        for (int i = 0; i < others; ++i)
+            Items_To_Get[elsewhere[i].first][elsewhere[i].second] = elsewhere[i].second;
+        Total_Scroll_Item = int(cells.size()) + others;
+        cw::testing::HarnessOptions options;
+        options.seed = seed;
+        harness = std::make_unique<cw::testing::Harness>(options);
+        base = cw::Scene::create();
+        harness->run(base);
+        harness->stepFrames(1);
+        harness->director().pushScene(Phase_1::scene());
+        harness->stepFrames(1);
+        snacks = dynamic_cast<Phase_1*>(harness->findByClass("Phase_1"));
+        ASSERT_NE(snacks, nullptr);
+    }
+
+    void step(double seconds) { harness->stepSeconds(seconds); }
+    Vec2 centre(cw::Node* n) const { return cw::testing::Harness::worldCenter(n); }
+
+    // Waits until touch is on and the selected scoop is at rest (at most 8 s).
+    void settle() {
+        for (int f = 0; f < 480; ++f) {
+            cw::Sprite* scoop =
+                snacks->Selected_Snack >= 0 ? snacks->Shovel[snacks->Selected_Snack] : nullptr;
+            if (snacks->isTouchEnabled() && (!scoop || scoop->getNumberOfRunningActions() == 0)) return;
+            harness->stepFrames(1);
+        }
+        FAIL() << "the department never came to rest";
+    }
+
+    void selectBin(int bin) {
+        settle();
+        harness->tap(centre(snacks->Bin_Panel[bin]));
+        settle();
+        ASSERT_EQ(snacks->Selected_Snack, bin);
+        ASSERT_TRUE(snacks->Scoop_Loaded);
+    }
+
+    // Drags the loaded scoop onto its container and lets go.
+    void dragToContainer() {
+        settle();
+        const int bin = snacks->Selected_Snack;
+        cw::Sprite* container = snacks->Container_Back[bin];
+        const Vec2 target =
+            centre(container) + Vec2(100, -70); // the scoop hangs left of and above the finger
+        harness->drag(centre(snacks->Shovel[bin]), target, 8);
+        harness->stepFrames(1);
+    }
+
+    // Fills the scoop again by tapping it, then pours by tapping the container.
+    void refillAndTapContainer() {
+        settle();
+        const int bin = snacks->Selected_Snack;
+        if (!snacks->Scoop_Loaded) {
+            harness->tap(centre(snacks->Shovel[bin]));
+            settle();
+        }
+        harness->tap(centre(snacks->Container_Back[bin]));
+    }
+
+    // Pours until the selected container is full (three pours for a jar or the box, one for the packet).
+    void fillSelected() {
+        const int pours = Phase_1::PoursToFill(snacks->Selected_Snack);
+        for (int i = 0; i < pours; ++i)
+            refillAndTapContainer();
+    }
+
+    size_t soundsNamed(const std::string& file) const {
+        size_t n = 0;
+        for (const auto& s : harness->sounds())
+            if (s.file == file) ++n;
+        return n;
+    }
+
+    bool stillOpen() const { return harness->director().sceneStack().size() == 2; }
+
+    std::unique_ptr<cw::testing::Harness> harness;
+    cw::RefPtr<cw::Scene> base;
+    Phase_1* snacks = nullptr;
+};
+
+TEST_F(Snacks, BuildReadsTheRowIntoSlotsAndPlaysTheEntryVocal) {
+    open({{2, 2}, {5, 5}});
+    EXPECT_EQ(snacks->Frame.Total_Item, 2);
+    EXPECT_EQ(snacks->Wanted_Slot[0], 2);
+    EXPECT_EQ(snacks->Wanted_Slot[1], 5);
+    EXPECT_EQ(snacks->Wanted_Slot[2], -1);
+    EXPECT_TRUE(snacks->isTouchEnabled());
+    EXPECT_FALSE(snacks->isKeypadEnabled());
+    step(0.6);
+    EXPECT_TRUE(harness->soundPlayed("HELP THEM PICK SOME SNACKS THEY WANT.mp3"));
+    bool screen = false;
+    for (const auto& call : harness->hostCalls())
+        if (call.call == "sendScreen" && call.arg == "Cartwhistle_Phase_1") screen = true;
+    EXPECT_TRUE(screen);
+    // the side panel starts at full size and every picture the scene loads exists
+    EXPECT_EQ(snacks->Frame.ScrollLayer->getScale(), 1.0f);
+    EXPECT_TRUE(cw::Director::instance()->textures().missing().empty());
+}
+
+TEST_F(Snacks, WantedPacketFliesIntoTheListAndTheDepartmentReturnsCompleted) {
+    open({{2, 2}});
+    selectBin(1);
+    EXPECT_EQ(snacks->Container_Back[1]->getPosition(), Phase_1::BackRest(1));
+    dragToContainer();
+    // the packet is full after one pour: the cell is got at once
+    EXPECT_EQ(Items_To_Get[1][2], -1);
+    EXPECT_EQ(snacks->Wanted_Slot[0], -1);
+    EXPECT_FALSE(snacks->isTouchEnabled());
+    step(3.6);
+    EXPECT_TRUE(snacks->Frame.RightSigns[0]->isVisible());
+    EXPECT_TRUE(harness->soundPlayed("object entry.mp3"));
+    EXPECT_EQ(snacks->Particles->point(), snacks->Frame.Entry_Position(0));
+    EXPECT_TRUE(stillOpen());
+    step(1.6); // Check_View_Done at 4.0 s, Navigate 1.0 s later
+    EXPECT_FALSE(stillOpen());
+    EXPECT_EQ(isBackToLevel, 1);
+}
+
+TEST_F(Snacks, JarTakesThreePoursBeforeItIsJudged) {
+    open({{1, 1}, {4, 4}});
+    selectBin(0);
+    refillAndTapContainer();
+    EXPECT_EQ(snacks->Fill_Count[0], 1);
+    refillAndTapContainer();
+    EXPECT_EQ(snacks->Fill_Count[0], 2);
+    EXPECT_EQ(Items_To_Get[1][1], 1);
+    refillAndTapContainer();
+    EXPECT_EQ(snacks->Fill_Count[0], 0);
+    EXPECT_EQ(Items_To_Get[1][1], -1);
+    EXPECT_EQ(Items_To_Get[1][4], 4);
+    step(2.0);
+    EXPECT_TRUE(harness->soundPlayed("jar lid close.mp3"));
+    step(4.0);
+    EXPECT_TRUE(stillOpen()); // the box is still wanted
+    EXPECT_EQ(snacks->Container_Back[0]->getPosition(), Phase_1::BackRest(0));
+    EXPECT_EQ(snacks->Container_Back[0]->getScale(), 1.0f);
+}
+
+// Lifting the finger on the scoop without moving it pours only for the box (snack 4) and the fifth jar.
+struct LiftCase {
+    int bin;
+    bool pours;
+};
+class SnacksLift : public Snacks, public ::testing::WithParamInterface<LiftCase> {};
+
+TEST_P(SnacksLift, LiftWithoutMoving) {
+    const LiftCase c = GetParam();
+    open({{2, 2}});
+    selectBin(c.bin);
+    const Vec2 on = centre(snacks->Shovel[c.bin]);
+    harness->down(on);
+    harness->stepFrames(1);
+    EXPECT_TRUE(snacks->Is_Dragging);
+    harness->up(on);
+    harness->stepFrames(1);
+    EXPECT_FALSE(snacks->Is_Dragging);
+    EXPECT_EQ(snacks->Fill_Count[c.bin], c.pours ? 1 : 0);
+    EXPECT_EQ(snacks->Scoop_Loaded, !c.pours);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bins, SnacksLift,
+                         ::testing::Values(LiftCase{3, true}, LiftCase{4, true}, LiftCase{0, false},
+                                           LiftCase{5, false}));
+
+TEST_F(Snacks, ReleaseAwayFromTheContainerSendsTheScoopBack) {
+    open({{2, 2}});
+    selectBin(5);
+    cw::Sprite* scoop = snacks->Shovel[5];
+    const Vec2 home = scoop->getPosition();
+    harness->drag(centre(scoop), {900, 650}, 6);
+    EXPECT_EQ(scoop->getLocalZOrder(), 50);
+    step(0.7);
+    EXPECT_EQ(scoop->getPosition(), home);
+    EXPECT_EQ(scoop->getLocalZOrder(), 4);
+    EXPECT_TRUE(snacks->Scoop_Loaded);
+    EXPECT_EQ(snacks->Fill_Count[5], 0);
+}
+
+TEST_F(Snacks, WantedSnackFilledTwiceGoesTheWrongWay) {
+    open({{2, 2}, {5, 5}});
+    selectBin(1);
+    dragToContainer();
+    ASSERT_EQ(Items_To_Get[1][2], -1);
+    step(5.5);
+    const size_t wrongBefore = soundsNamed("wrong tap.mp3");
+    selectBin(0); // switch away and back to bring the packet up again
+    selectBin(1);
+    dragToContainer();
+    step(2.4);
+    EXPECT_TRUE(snacks->Wrong_Icon->getNumberOfRunningActions() > 0);
+    step(0.5);
+    EXPECT_EQ(soundsNamed("wrong tap.mp3"), wrongBefore + 1);
+    step(2.5);
+    EXPECT_EQ(Items_To_Get[1][2], -1);
+    EXPECT_EQ(Items_To_Get[1][5], 5);
+    EXPECT_EQ(snacks->Wanted_Slot[1], 5);
+    EXPECT_TRUE(stillOpen());
+    // the packet came back empty
+    EXPECT_EQ(snacks->Container_Back[1]->getPosition(), Phase_1::BackRest(1));
+    EXPECT_EQ(snacks->Container_Back[1]->pictureName(), "Ph1_Packet_Part_1.png");
+}
+
+TEST_F(Snacks, SwitchingBinsKeepsTheJarsFillCount) {
+    open({{1, 1}, {4, 4}});
+    selectBin(0);
+    refillAndTapContainer();
+    refillAndTapContainer();
+    ASSERT_EQ(snacks->Fill_Count[0], 2);
+    selectBin(2);
+    EXPECT_EQ(snacks->Container_Back[0]->getPosition(), Vec2(415, 76 - 400));
+    selectBin(0);
+    EXPECT_EQ(snacks->Fill_Count[0], 2);
+    refillAndTapContainer(); // one more pour fills it
+    EXPECT_EQ(Items_To_Get[1][1], -1);
+}
+
+TEST_F(Snacks, HintSkipsADoneSlot) {
+    open({{2, 2}, {5, 5}});
+    selectBin(1);
+    dragToContainer();
+    ASSERT_EQ(snacks->Wanted_Slot[0], -1);
+    step(6.0);
+    cw::Sprite* doneBin = snacks->Shelf_Piece[1][Phase_1::ShelfPieces - 1];
+    cw::Sprite* wantedBin = snacks->Shelf_Piece[4][Phase_1::ShelfPieces - 1];
+    int wantedPulses = 0;
+    for (int i = 0; i < 24; ++i) {
+        snacks->Hint_Mode = 1;
+        snacks->Show_Hint();
+        EXPECT_EQ(doneBin->getNumberOfRunningActions(), 0u);
+        if (wantedBin->getNumberOfRunningActions() > 0) ++wantedPulses;
+        step(0.5);
+    }
+    EXPECT_GT(wantedPulses, 0);
+}
+
+TEST_F(Snacks, RightAnswerOnTheSecondPageReturnsThePanelToTheFirst) {
+    open({{2, 2}, {5, 5}}, 3);
+    ASSERT_EQ(snacks->Frame.Entries.size(), 5u);
+    harness->tap(centre(snacks->Frame.DownButton));
+    step(1.1);
+    ASSERT_EQ(snacks->Frame.Scroll_Counter, 5);
+    selectBin(1);
+    dragToContainer();
+    EXPECT_EQ(snacks->Frame.Scroll_Counter, 3);
+    step(1.1);
+    EXPECT_FLOAT_EQ(snacks->Frame.Entries[0]->getScale(), 0.75f);
+    EXPECT_FLOAT_EQ(snacks->Frame.Entries[3]->getScale(), 0.0f);
+    EXPECT_EQ(snacks->Frame.UpButton->getOpacity(), 150);
+    step(2.5);
+    EXPECT_TRUE(snacks->Frame.RightSigns[0]->isVisible());
+}
+
+// A completed department returns as completed: the back key that comes on 3.0 s after the build must
+// not report 20 once the row has been written.
+TEST_F(Snacks, BackKeyAfterTheLastSnackStillReturnsCompleted) {
+    open({{2, 2}});
+    harness->tap(centre(snacks->Bin_Panel[1]));
+    settle();
+    harness->tap(centre(snacks->Container_Back[1]));
+    ASSERT_EQ(Items_To_Get[1][2], -1);
+    ASSERT_LT(harness->time(), 3.0);
+    step(3.0 - harness->time() + 0.5); // past the scheduled Enable_KeyBack
+    EXPECT_FALSE(snacks->isKeypadEnabled());
+    harness->back();
+    harness->stepFrames(2);
+    EXPECT_TRUE(stillOpen());
+    step(4.0);
+    EXPECT_FALSE(stillOpen());
+    EXPECT_EQ(isBackToLevel, 1);
+}
+
+TEST_F(Snacks, BackKeyBetweenTheLastWriteAndTheCheck) {
+    open({{2, 2}});
+    step(3.2);
+    EXPECT_TRUE(snacks->isKeypadEnabled());
+    selectBin(1);
+    harness->tap(centre(snacks->Container_Back[1]));
+    ASSERT_EQ(Items_To_Get[1][2], -1);
+    EXPECT_FALSE(snacks->isKeypadEnabled());
+    step(1.0);
+    harness->back();
+    harness->stepFrames(2);
+    EXPECT_TRUE(stillOpen());
+    step(4.5);
+    EXPECT_EQ(isBackToLevel, 1);
+}
+
+TEST_F(Snacks, BackKeyBeforeAnythingIsGotReturns20) {
+    open({{2, 2}});
+    step(3.1);
+    harness->back();
+    harness->stepFrames(2);
+    EXPECT_FALSE(stillOpen());
+    EXPECT_EQ(isBackToLevel, 20);
+    EXPECT_EQ(Items_To_Get[1][2], 2);
+}
+
+// A snack got in an earlier visit keeps its own slot (done); the other one flies to its own entry.
+TEST_F(Snacks, EntryGotEarlierKeepsItsSlot) {
+    open({{2, -1}, {5, 5}});
+    EXPECT_EQ(snacks->Frame.Total_Item, 2);
+    EXPECT_EQ(snacks->Wanted_Slot[0], -1);
+    EXPECT_EQ(snacks->Wanted_Slot[1], 5);
+    EXPECT_TRUE(snacks->Frame.RightSigns[0]->isVisible());
+    EXPECT_FALSE(snacks->Frame.RightSigns[1]->isVisible());
+    selectBin(4);
+    fillSelected();
+    EXPECT_EQ(Items_To_Get[1][5], -1);
+    step(3.6);
+    EXPECT_TRUE(snacks->Frame.RightSigns[1]->isVisible());
+    EXPECT_EQ(snacks->Particles->point(), snacks->Frame.Entry_Position(1));
+    step(1.6);
+    EXPECT_FALSE(stillOpen());
+    EXPECT_EQ(isBackToLevel, 1);
+}
+
+// After an unwanted jar the touch stays off until the refusal has finished, so a tap on another bin
+// cannot bring up a second container while the refused one is still on screen.
+TEST_F(Snacks, TouchStaysOffUntilTheRefusedJarIsBack) {
+    open({{2, 2}});
+    selectBin(0);
+    refillAndTapContainer();
+    refillAndTapContainer();
+    refillAndTapContainer();
+    ASSERT_EQ(snacks->Fill_Count[0], 0);
+    step(2.5);
+    EXPECT_FALSE(snacks->isTouchEnabled());
+    harness->tap(centre(snacks->Bin_Panel[2]));
+    EXPECT_EQ(snacks->Selected_Snack, 0);
+    step(1.7); // 4.2 s: the jar is still rising back
+    EXPECT_FALSE(snacks->isTouchEnabled());
+    step(0.9);
+    EXPECT_TRUE(snacks->isTouchEnabled());
+    EXPECT_EQ(snacks->Container_Back[0]->getPosition(), Phase_1::BackRest(0));
+    EXPECT_EQ(Items_To_Get[1][2], 2);
+    EXPECT_TRUE(harness->soundPlayed("wrong tap.mp3"));
+}
+
+TEST_F(Snacks, HomeButtonReplacesTheStackWithANewHub) {
+    open({{2, 2}});
+    isBackToLevel = 7;
+    selectBin(1);
+    harness->tap(centre(snacks->Frame.HomeButton));
+    EXPECT_TRUE(harness->soundPlayed("Other button.mp3"));
+    EXPECT_FALSE(snacks->isTouchEnabled());
+    step(1.7);
+    ASSERT_EQ(harness->director().sceneStack().size(), 1u);
+    EXPECT_NE(harness->findByClass("LevelScreen"), nullptr);
+    EXPECT_EQ(isBackToLevel, 7);
+}
+
+// From the hub: the department opens on the hub's own list, the child fills every listed snack, and
+// the hub, active again, ticks each of them in its scroll box.
+TEST(SnacksFromTheHub, ListedSnacksComeBackTicked) {
+    std::unique_ptr<cw::testing::Harness> harness;
+    LevelScreen* hub = nullptr;
+    for (uint64_t seed = 1; seed < 60 && !hub; ++seed) {
+        ResetGameGlobals();
+        harness.reset();
+        cw::testing::HarnessOptions options;
+        options.seed = seed;
+        harness = std::make_unique<cw::testing::Harness>(options);
+        for (int d = 1; d <= 10; ++d) {
+            char key[32];
+            std::snprintf(key, sizeof key, "IsLevel_Unlock_%d", d);
+            harness->store().setInt(key, d <= 4 ? 2 : 0);
+        }
+        harness->run(LevelScreen::scene());
+        harness->stepFrames(1);
+        bool snack = false;
+        for (int c = 1; c <= 6; ++c)
+            snack = snack || Items_To_Get[1][c] > 0;
+        if (snack) hub = dynamic_cast<LevelScreen*>(harness->findByClass("LevelScreen"));
+    }
+    ASSERT_NE(hub, nullptr) << "no seed listed a snack";
+    std::vector<int> listed;
+    for (int c = 1; c <= 6; ++c)
+        if (Items_To_Get[1][c] > 0) listed.push_back(c);
+
+    whichLevel = 1;
+    hub->Navigation();
+    harness->stepFrames(2);
+    auto* snacks = dynamic_cast<Phase_1*>(harness->findByClass("Phase_1"));
+    ASSERT_NE(snacks, nullptr);
+    auto centre = [](cw::Node* n) { return cw::testing::Harness::worldCenter(n); };
+    auto settle = [&] {
+        for (int f = 0; f < 600; ++f) {
+            cw::Sprite* scoop =
+                snacks->Selected_Snack >= 0 ? snacks->Shovel[snacks->Selected_Snack] : nullptr;
+            if (snacks->isTouchEnabled() && (!scoop || scoop->getNumberOfRunningActions() == 0)) return;
+            harness->stepFrames(1);
+        }
+    };
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const int bin = listed[i] - 1;
+        settle();
+        harness->tap(centre(snacks->Bin_Panel[bin]));
+        for (int pour = 0; pour < Phase_1::PoursToFill(bin); ++pour) {
+            settle();
+            if (!snacks->Scoop_Loaded) {
+                harness->tap(centre(snacks->Shovel[bin]));
+                settle();
+            }
+            // drag the scoop onto the container
+            harness->drag(centre(snacks->Shovel[bin]), centre(snacks->Container_Back[bin]) + Vec2(100, -70),
+                          8);
+        }
+        EXPECT_EQ(Items_To_Get[1][listed[i]], -1);
+        if (i + 1 < listed.size()) harness->stepSeconds(5.5);
+    }
+    harness->stepSeconds(5.5);
+    ASSERT_EQ(harness->director().sceneStack().size(), 1u);
+    harness->stepFrames(2);
+    EXPECT_EQ(isBackToLevel, -1); // processed by the hub
+    for (int c : listed) {
+        const int s = Items_To_Get_LevelScrollBox[1][c];
+        ASSERT_GE(s, 0);
+        EXPECT_TRUE(hub->entryTick(s)->isVisible()) << "snack " << c;
+    }
+}
+
+} // namespace
