@@ -778,13 +778,6 @@ void LevelScreen::update(float /*dt*/) {
     }
 }
 
-void LevelScreen::onExit() {
-    // A looping walk must not follow the child into a department or the title.
-    StopEffect(Walk_Sound_Id);
-    Walk_Sound_Id = 0;
-    cw::Layer::onExit();
-}
-
 // --- scrolling, touches, home button, back key ---
 
 void LevelScreen::Move_Layers_To(float x, float duration) {

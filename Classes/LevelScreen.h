@@ -59,7 +59,6 @@ class LevelScreen : public cw::Layer {
     void Char_Side_Idle();
     // Walking and idle poses while the supermarket scrolls.
     void update(float dt) override;
-    void onExit() override;
 
     // --- scrolling and touches ---
     void Move_Next();
