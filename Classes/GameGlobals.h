@@ -6,18 +6,33 @@
 
 #include <cstdint>
 
+// Saved settings (the engine's key-value store; a key never written reads false, 0, 0.0 or ""; every
+// write is flushed at once). Key, type, writers:
+//   "First_Install"            bool   launch (true once the first-run defaults were written)
+//   "Day_Count"                int    first launch 1; reward screen +1 per day, 8 wraps to 1 (read: hub)
+//   "Game_Total_Coin"          int    first launch 0; reward screen +1 per day
+//   "IsLevel_Unlock_<1..10>"   int    first launch 2 for 1..4, 0 for 5..10; reward screen 1; hub 2
+//   "IsLocalAppLanguage"       bool   language pop-up (the child chose a language)
+//   "MyMultiLanguageID"        int    language pop-up (one of the eleven language ids)
+//   "Scale_Ratio"              float  launch 1.0; view scaling
+//   "Ad_Gravity_Bottom"        bool   launch true (read by the view scaling)
+//   "sound_UI"                 int    main screen's sound button, 1 on / 0 off
+//   "isAdColonyAdAvailable"    bool   host callbacks
+//   skeleton cache bookkeeping: "SpineResetData", "<record number>", "SpineDataFlag_<atlas>",
+//   "SpineDataIndexNumber_<atlas>", "SpineIndex", "IsAppOpenFirsTime_Spine" (SkeletonHelpers.h)
+
 class ParticleSetup;
 class LanguageSelection;
 
-extern cw::Size My_ScreenSize;  // design resolution, 1024 x 768 after launch
-extern float Btn_Scale_X;       // 0.8 after launch
-extern float Btn_Scale_Y;       // 1.3 after launch
-extern float ScalePixels;       // last view-scale figure from the host plus one, in percent
-extern int LanguageID;          // current language id
-extern int sfx;                 // 1 = effects and vocals on
-extern int music;               // 1 = background music on
-extern int whichLevel;          // navigation target chosen in the hub: 1..10, 11 cash counter, 12 title, 13 hub
-extern int isBackToLevel;       // what the closing department reports: 1..10 finished, 20 back key, -1 none
+extern cw::Size My_ScreenSize; // design resolution, 1024 x 768 after launch
+extern float Btn_Scale_X;      // 0.8 after launch
+extern float Btn_Scale_Y;      // 1.3 after launch
+extern float ScalePixels;      // last view-scale figure from the host plus one, in percent
+extern int LanguageID;         // current language id
+extern int sfx;                // 1 = effects and vocals on
+extern int music;              // 1 = background music on
+extern int whichLevel;    // navigation target chosen in the hub: 1..10, 11 cash counter, 12 title, 13 hub
+extern int isBackToLevel; // what the closing department reports: 1..10 finished, 20 back key, -1 none
 extern bool isMultiLanguagePopupOpen;
 
 // The day's shopping list: rows are departments 1..10, columns items 1..15.
@@ -25,10 +40,10 @@ extern bool isMultiLanguagePopupOpen;
 extern int32_t Items_To_Get[12][17];
 extern int32_t Items_To_Get_backup[12][17];
 extern int32_t Items_To_Get_LevelScrollBox[12][17];
-extern int Commodity_Item[7];  // variant 1..3 of each product-shelf item
-extern int Total_Scroll_Item;  // entries on today's list (3..8)
-extern int Global_Ribbon;      // ribbon chosen at the cake counter
-extern int Global_Wraper;      // wrapper chosen at the cake counter
+extern int Commodity_Item[7]; // variant 1..3 of each product-shelf item
+extern int Total_Scroll_Item; // entries on today's list (3..8)
+extern int Global_Ribbon;     // ribbon chosen at the cake counter
+extern int Global_Wraper;     // wrapper chosen at the cake counter
 
 // Scene-instance pointers: set by the owning scene's build step, not cleared when it goes away.
 extern ParticleSetup* Prtcl_Main;

@@ -559,7 +559,7 @@ bool Phase_2_Veg::hasIncompleteEntry() const {
 
 void Phase_2_Veg::show_Indication() {
     // Only draw while some entry is still open: with every entry complete the draw would never end.
-    //X
+    if (!hasIncompleteEntry()) return;
     int b;
     do {
         b = int(arc4random() % 3);

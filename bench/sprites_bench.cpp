@@ -200,5 +200,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(rawSdl)->Apply(sizes);
 BENCHMARK(engine)->Apply(sizes);
 // The GL renderer drawing quad by quad (no geometry batching), for comparison.
-BENCHMARK(engine)->ArgsProduct({{1000, 10000, 50000}, {0, 1}, {GlUnbatched}})->ArgNames({"n", "rotate", "gl"})->Unit(benchmark::kMillisecond);
+BENCHMARK(engine)
+    ->ArgsProduct({{1000, 10000, 50000}, {0, 1}, {GlUnbatched}})
+    ->ArgNames({"n", "rotate", "gl"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(engineFrameNoDraw)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);

@@ -1042,6 +1042,18 @@ TEST(SkeletonData, MalformedAndHostileJsonIsRejectedWithAReason) {
         orders += R"(,{"offsets":[]})";
     EXPECT_FALSE(SkeletonData::parse(orders + "]}}}", nullptr, 1, &error));
     EXPECT_NE(error.find("too many draw order keys"), std::string::npos) << error;
+    // Hundreds of short linked meshes all copying one big mesh.
+    std::string zeros = "0";
+    for (int i = 1; i < 40000; ++i)
+        zeros += ",0";
+    std::string links =
+        R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],"skins":{"default":{"s":{)"
+        R"("big":{"type":"mesh","triangles":[],"uvs":[)" +
+        zeros + R"(],"vertices":[)" + zeros + "]}";
+    for (int i = 0; i < 500; ++i)
+        links += R"(,"l)" + std::to_string(i) + R"(":{"type":"linkedmesh","parent":"big"})";
+    EXPECT_FALSE(SkeletonData::parse(links + "}}}}", nullptr, 1, &error));
+    EXPECT_NE(error.find("copy too much"), std::string::npos) << error;
     EXPECT_FALSE(SkeletonData::parse(R"({"bones":[{"name":"root"}]})", nullptr, NAN, &error));
 }
 

@@ -10,8 +10,12 @@
 
 #include "cw/cw.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <set>
 
 using cw::testing::Harness;
@@ -772,6 +776,45 @@ TEST_F(LevelScreenTest, LeavingWhileWalkingStopsTheWalkingSound) {
         if (s.file == "walk.mp3") {
             EXPECT_TRUE(s.stopped.has_value());
         }
+}
+
+// --- the executable, scripted ---
+
+// Collects every node of a dump's tree.
+void collectNodes(const nlohmann::json& node, std::vector<const nlohmann::json*>& out) {
+    out.push_back(&node);
+    if (node.contains("children"))
+        for (const auto& child : node["children"])
+            collectNodes(child, out);
+}
+
+TEST_F(LevelScreenTest, AScriptedRunWalksFromTheTitleIntoTheHubWithTheList) {
+    std::string dir = cwtest::MakeTempDir("cw_hub_script_");
+    ASSERT_FALSE(dir.empty());
+    std::string command = "cd '" + dir +
+                          "' && '" CW_CARTWHISTLE_EXE "' --headless --script '" CW_TEST_DATA
+                          "/scripts/hub_walkin.txt' --save-dir '" +
+                          dir + "/save' > run.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir + "/hub_walkin.json");
+    ASSERT_TRUE(in.good());
+    nlohmann::json dump = nlohmann::json::parse(in);
+    cwtest::RemoveDir(dir);
+
+    EXPECT_EQ(dump["running"], "LevelScreen");
+    int items = dump["globals"]["Total_Scroll_Item"];
+    EXPECT_GE(items, 3);
+    EXPECT_LE(items, 4);
+    std::vector<const nlohmann::json*> nodes;
+    collectNodes(dump["tree"], nodes);
+    int entries = 0, trolleyShown = 0;
+    for (const auto* n : nodes) {
+        std::string picture = n->value("picture", "");
+        if (picture == "Common_SidePanel_ItemBG.png" && n->value("type", "") == "MenuItemImage") ++entries;
+        if (picture == "level_Cart_1_1.png" && n->value("visible", false)) ++trolleyShown;
+    }
+    EXPECT_EQ(entries, items) << "the scroll box lists the day's items";
+    EXPECT_EQ(trolleyShown, 1) << "the family pushes the trolley";
 }
 
 // --- departments not part of this build ---

@@ -195,9 +195,13 @@ TEST_F(TitleScene, OpenPopupBlocksTheWholeScene) {
     ASSERT_TRUE(isMultiLanguagePopupOpen);
     StepTo(4.6);
     const size_t sounds = h().sounds().size();
+    // Points on the scene's own targets that are clear of the pop-up's buttons: the gear, the panda's
+    // feet and the lower part of the title.
+    const cw::Rect panda = main->panda()->getBoundingBox();
+    const cw::Vec2 feet(panda.midX(), panda.minY() + 10);
+    ASSERT_LT(feet.y, 150.0f);
     h().tap(kGear);
-    h().tap(Harness::worldCenter(main->panda()));
-    // The lower part of the title, clear of the pop-up's language buttons.
+    h().tap(feet);
     h().tap(main->title()->getPosition() - cw::Vec2(0, 80));
     StepTo(6.0);
     EXPECT_FALSE(main->rowOpen());

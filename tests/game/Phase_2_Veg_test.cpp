@@ -314,6 +314,11 @@ TEST_P(FruitStandLists, FillingEveryEntryCompletesTheStand) {
     for (int k : GetParam())
         EXPECT_EQ(Items_To_Get[2][k], -1);
     EXPECT_EQ(Items_To_Get[1][3], 3);
+    // Every picture and sound of the visit is in the art pack.
+    EXPECT_TRUE(harness->director().textures().missing().empty())
+        << harness->director().textures().missing().front();
+    EXPECT_TRUE(harness->director().audio().missing().empty())
+        << harness->director().audio().missing().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FruitStandLists,
@@ -489,7 +494,7 @@ TEST_F(FruitStand, HintNeverHangsWhenNoEntryIsOpen) {
         ASSERT_TRUE(deliverFresh(0));
     ASSERT_TRUE(deliverLast(0));
     ASSERT_EQ(veg->pieceCount(0), -1);
-    veg->piece(0, 0)->stopAllActions();  // it may be the piece just taken, still growing back
+    veg->piece(0, 0)->stopAllActions(); // it may be the piece just taken, still growing back
     veg->show_Indication();
     EXPECT_EQ(veg->piece(0, 0)->getNumberOfRunningActions(), 0u);
 }

@@ -159,6 +159,11 @@ TEST_P(CakeCounterRuns, FiveStagesBuildTheListedCake) {
     EXPECT_EQ(playedCount("CHOOOSE THE NICE RIBBON .mp3"), 1);
     EXPECT_EQ(playedCount("LET'S CHOOSE COLORFUL WRAPPER.mp3"), 1);
     EXPECT_EQ(playedCount("NOW LET'S DESIGN WITH YOUR FAVORITE TOPPINGS .mp3"), 1);
+    // Every picture and sound of the visit is in the art pack.
+    EXPECT_TRUE(harness->director().textures().missing().empty())
+        << harness->director().textures().missing().front();
+    EXPECT_TRUE(harness->director().audio().missing().empty())
+        << harness->director().audio().missing().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cakes, CakeCounterRuns,

@@ -83,10 +83,21 @@ Script scriptOfCodePoint(uint32_t cp) {
     return Script::Latin;
 }
 
+// Open fonts live until the process ends; they are closed then so that nothing looks leaked.
+struct FontTable {
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+    ~FontTable() {
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+        fonts.clear();
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
 TTF_Font* openFont(const std::string& path, int size, Script script) {
-    using Key = std::tuple<std::string, int, int>;
-    static std::map<Key, TTF_Font*> open;
-    Key key{path, size, int(script)};
+    static FontTable table;
+    auto& open = table.fonts;
+    std::tuple<std::string, int, int> key{path, size, int(script)};
     auto it = open.find(key);
     if (it != open.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);

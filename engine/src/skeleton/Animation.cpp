@@ -1,7 +1,7 @@
 // Applying animations to a skeleton pose. Bone keys are offsets from the setup pose (scale keys are
-// factors); slot colour keys are absolute. Between keys the value follows the key's curve; after the last
-// key it holds; before the first key the lowest track shows the setup value and higher tracks leave the
-// property as the tracks below made it.
+// factors); slot colour keys are absolute; deform keys are offsets added to a mesh's vertices. Between keys
+// the value follows the key's curve; after the last key it holds; before the first key the lowest track shows
+// the setup value and higher tracks leave the property as the tracks below made it.
 
 #include "cw/skeleton/Skeleton.h"
 

@@ -1,12 +1,13 @@
 // Skeleton JSON reader.
 //
 // Sections: value helpers (typed getters that name the JSON path on error) · bones and slots · skins and
-// attachments (region quads, meshes, linked meshes) · animations (curves, bone, slot, draw order and event
-// timelines) · entry point.
+// attachments (region quads, meshes, linked meshes) · animations (curves, bone, slot, deform, draw order and
+// event timelines). The entry point, read(), comes first.
 //
 // Every malformed or hostile value raises ReadError with a message naming where it is; parse() turns it
-// into a null result. Sizes are checked against the arrays actually present, so a declared count can
-// never make the reader allocate more than the input holds.
+// into a null result. Sizes are checked against the arrays actually present, and the structures that a
+// short entry can make large (draw orders, deform keys, linked-mesh copies) have a total budget, so the
+// reader never allocates far more than the input holds.
 
 #include "SkeletonJsonReader.h"
 
@@ -30,6 +31,7 @@ constexpr size_t kMaxVertices = 1 << 16;
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxDrawOrderEntries = size_t(1) << 22;
 constexpr size_t kMaxDeformFloats = size_t(1) << 23;
+constexpr size_t kMaxLinkedCopy = size_t(1) << 24;
 
 struct ReadError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -540,6 +542,10 @@ void SkeletonJsonReader::resolveLinkedMeshes() {
         auto found = meshes_.find(meshKey(link.skin, link.slot, link.parent));
         if (found == meshes_.end()) fail(link.where + ": parent mesh '" + link.parent + "' not found");
         const Attachment* parent = found->second;
+        // Each link copies its parent's geometry; a file of many short links to one big mesh must not
+        // multiply memory without bound.
+        linkedBudget_ += parent->vertices.size() + parent->bones.size() + parent->triangles.size();
+        if (linkedBudget_ > kMaxLinkedCopy) fail(link.where + ": linked meshes copy too much geometry");
         Attachment& mesh = *link.mesh;
         mesh.type = AttachmentType::Mesh;
         mesh.vertexCount = parent->vertexCount;
@@ -551,7 +557,9 @@ void SkeletonJsonReader::resolveLinkedMeshes() {
         meshes_[meshKey(link.ownSkin, link.slot, link.placeholder)] = &mesh;
         // The parent's UVs were already mapped into its own region; map the raw ones into ours.
         auto raw = rawUVs_.find(parent);
-        mapMeshUVs(mesh, raw != rawUVs_.end() ? raw->second : parent->uvs);
+        std::vector<float> uvs = raw != rawUVs_.end() ? raw->second : parent->uvs;
+        mapMeshUVs(mesh, uvs);
+        rawUVs_[&mesh] = std::move(uvs);
     }
 }
 

@@ -64,7 +64,7 @@ class SkeletonJsonReader {
     std::unordered_map<std::string, const Attachment*> meshes_;
     std::vector<PendingLink> links_;
     std::unordered_map<const Attachment*, std::vector<float>> rawUVs_;
-    size_t drawOrderBudget_ = 0, deformBudget_ = 0;
+    size_t drawOrderBudget_ = 0, deformBudget_ = 0, linkedBudget_ = 0;
 };
 
 } // namespace cw

@@ -115,7 +115,7 @@ struct Timeline {
     const Attachment* attachment = nullptr; // deform: the mesh whose vertices it moves
     int stride = 1;                         // values per key
     std::vector<float> times;
-    std::vector<float> values;                // `stride` per key (angle; x, y; r, g, b, a)
+    std::vector<float> values;                // `stride` per key (angle; x, y; r, g, b, a; vertex offsets)
     std::vector<Curve> curves;                // per key, towards the next key
     std::vector<std::string> names;           // attachment names (empty: none) or event names
     std::vector<std::vector<int>> drawOrders; // per key: slot drawn at each position; empty = setup

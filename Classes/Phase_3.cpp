@@ -1,0 +1,438 @@
+#include "Phase_3.h"
+
+#include "CustomActions.h"
+#include "GameGlobals.h"
+#include "ParticleSetup.h"
+#include "Toolkit.h"
+
+#include "cw/base/Log.h"
+
+#include <cstdio>
+
+using namespace cw;
+
+namespace {
+
+// Cheering (1..11) and try-again (12..14) vocals by index.
+const std::vector<std::string> kVocals = {"AWESOME .mp3",        "FANTASTIC .mp3",     "GENIUS .mp3",
+                                          "GOOD JOB .mp3",       "GREAT .mp3",         "IMPRESSIVE .mp3",
+                                          "THAT'S AWESOME.mp3",  "THAT'S NICE .mp3",   "WONDERFUL .mp3",
+                                          "YOU ARE CLEVER .mp3", "YOU ARE GREAT .mp3", "NOT THAT 1.mp3",
+                                          "OH NOT THAT 1 .mp3",  "TRY ANOTHER 1.mp3"};
+
+const char* const kKindNames[6] = {"BAG .mp3",   "CUP .mp3",        "HAIR DRYER .mp3",
+                                   "SPRAY .mp3", "TISSUE BOX .mp3", "TOY .mp3"};
+
+constexpr int kObjectZ = 2;
+constexpr int kDraggedZ = 60;
+constexpr int kReleasedZ = 50;
+constexpr float kDragThreshold = 10;
+constexpr float kDragLift = 50;
+
+// The wanted variant of a product column; a value that was never drawn counts as variant 1, the
+// variant the side panel's thumbnail shows then.
+int wantedVariant(int column) {
+    if (column < 1 || column > 6) return 0;
+    const int v = Commodity_Item[column];
+    if (v >= 1 && v <= 3) return v;
+    cw::logf("Phase_3: product %d has no variant (%d); variant 1 is wanted", column, v);
+    return 1;
+}
+
+} // namespace
+
+const std::array<std::array<Vec2, Phase_3::kVariants>, Phase_3::kSlots> Phase_3::kPlaces = {{
+    {{{270, 464}, {400, 464}, {533, 464}}},
+    {{{702, 464}, {833, 464}, {966, 464}}},
+    {{{270, 150}, {400, 150}, {533, 150}}},
+    {{{702, 150}, {833, 150}, {966, 150}}},
+}};
+
+std::string Phase_3::ObjectPicture(int kind, int variant) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "P4_Panel%d_Object%d.png", kind - 1, variant - 1);
+    return buf;
+}
+
+std::string Phase_3::KindName(int kind) {
+    if (kind < 1 || kind > 6) return "";
+    return kKindNames[kind - 1];
+}
+
+RefPtr<Scene> Phase_3::scene() {
+    auto s = Scene::create();
+    if (auto layer = create()) s->addChild(layer);
+    return s;
+}
+
+RefPtr<Phase_3> Phase_3::create() {
+    return createNode<Phase_3>();
+}
+
+// ================================================================================================
+// Building
+// ================================================================================================
+
+bool Phase_3::init() {
+    if (!Layer::init()) return false;
+    setClassName("Phase_3");
+
+    DepartmentFrameValues values;
+    values.Department = 3;
+    values.ClassName = "Phase_3";
+    values.OwnThumbWithVariant = true;
+    values.ScrollStartScale = 0;
+    values.RightSigns = DepartmentFrameValues::Signs::OnLayer;
+    values.SignOffset = {15, -15};
+    values.OwnTap = {true, 0.8f, 0.78f};
+    values.OtherTap = {false, 0, 0};
+    values.NamedEntries = 2;
+    values.ItemName = [](int column) { return KindName(column); };
+    values.ItemNameTime = 2.5f;
+    values.PagingFeedback = true;
+    Frame.Attach(this, values);
+    Frame.Begin_Build();
+
+    Picked_Count = 0;
+    WhichPanel = 0;
+    WhichPanel1 = 0;
+    finishing_ = false;
+
+    auto particles = ParticleSetup::create();
+    if (particles) {
+        addChild(particles, 100);
+        particles_ = particles;
+    }
+    P4_Prtcl = particles_;
+
+    Background_Create();
+    Left_Panel_Create();
+    Create_Objects();
+    Create_Scroll();
+    Scroll_In();
+
+    scheduleOnce([this](float) { EntryVocal(); }, 0.5f, "EntryVocal");
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 1.0f, "Common_Panel_Zoom");
+    schedule([this](float) { ObjectZoom(); }, 3.5f, "ObjectZoom");
+
+    TouchOn();
+    Frame.Create_Home_Button();
+    return true;
+}
+
+void Phase_3::Background_Create() {
+    auto bg = Sprite::create("P4_commodityView_Bg.png");
+    bg->setPosition(512, 384);
+    addChild(bg, 0);
+    background_ = bg;
+
+    auto roof = Sprite::create("P4_commodityView_Roof.png");
+    roof->setPosition(512.972778f, 717.335022f);
+    addChild(roof, 0);
+    roof_ = roof;
+    Frame.ItemNameTimer = roof;
+
+    auto tag = Sprite::create("P4_commodityView_Tag.png");
+    tag->setPosition(535.832825f, 703.392029f);
+    addChild(tag, 0);
+    tag_ = tag;
+
+    auto shelves = Sprite::create("P4_commodityView_Shelves.png");
+    shelves->setPosition(688, 240);
+    addChild(shelves, 0);
+    shelves_ = shelves;
+}
+
+void Phase_3::Left_Panel_Create() {
+    Frame.Read_Own_Entries();
+    WhichPanel = 0;
+    WhichPanel1 = 0;
+    for (int c = 0; c <= 15; ++c) {
+        if (Items_To_Get[3][c] == 0) continue;
+        if (WhichPanel == 0)
+            WhichPanel = c;
+        else
+            WhichPanel1 = c;
+    }
+    PanelSubItem[0] = wantedVariant(WhichPanel);
+    PanelSubItem[1] = wantedVariant(WhichPanel1);
+    // The panel's own entries are the two kinds the shelves offer.
+    Frame.OwnColumns.clear();
+    if (WhichPanel != 0) Frame.OwnColumns.push_back(WhichPanel);
+    if (WhichPanel1 != 0) Frame.OwnColumns.push_back(WhichPanel1);
+    Frame.Total_Item = int(Frame.OwnColumns.size());
+}
+
+// ================================================================================================
+// The shelves and their objects
+// ================================================================================================
+
+void Phase_3::Change_Position() {
+    Position_Shift = int(arc4random() % 3);
+    for (int q = 0; q < kSlots; ++q) {
+        const int slot = (q + Position_Shift) % kSlots;
+        home_[slot] = kPlaces[q];
+    }
+}
+
+void Phase_3::Generate_Random() {
+    Total_Item = (WhichPanel != 0) + (WhichPanel1 != 0);
+    Slot_Kind.fill(-1);
+    Slot_Kind[0] = WhichPanel - 1;
+    Slot_Kind[1] = WhichPanel1 - 1;
+    for (int s = Total_Item; s < kSlots; ++s)
+        Slot_Kind[s] = -1;
+    int added = 0;
+    while (added < kSlots - Total_Item) {
+        const int c = int(arc4random() % 6);
+        bool taken = false;
+        for (int k : Slot_Kind)
+            if (k == c) taken = true;
+        if (taken) continue;
+        for (int& k : Slot_Kind)
+            if (k == -1) {
+                k = c;
+                break;
+            }
+        ++added;
+    }
+}
+
+void Phase_3::Create_Objects() {
+    Change_Position();
+    Generate_Random();
+    for (int s = 0; s < kSlots; ++s) {
+        for (int v = 0; v < kVariants; ++v) {
+            auto object = Sprite::create(ObjectPicture(Slot_Kind[s] + 1, v + 1));
+            object->setAnchorPoint({0.5f, 0});
+            object->setPosition(home_[s][v]);
+            addChild(object, kObjectZ);
+            objects_[s][v] = object;
+        }
+    }
+
+    auto wrong = Sprite::create("Phase3_Wrong-Object-Icon.png");
+    wrong->setPosition(177, 393);
+    wrong->setScale(0);
+    addChild(wrong, 100);
+    wrongIcon_ = wrong;
+    // The two right signs belong to the side panel (Create_Scroll), on this layer at z 35.
+}
+
+// ================================================================================================
+// Vocals and hints
+// ================================================================================================
+
+void Phase_3::EntryVocal() {
+    PlayEffect("HELP THEM TO FIND ALL THE PRODUCT THEY WANT.mp3");
+    scheduleOnce([this](float) { ItemName(); }, 3.17f, "ItemName");
+}
+
+void Phase_3::ItemName() {
+    const std::string file = KindName(WhichPanel);
+    if (!file.empty()) PlayEffect(file);
+}
+
+void Phase_3::ItemName1() {
+    const std::string file = KindName(WhichPanel1);
+    if (!file.empty()) PlayEffect(file);
+}
+
+void Phase_3::playVocal() {
+    Frame.playVocal(kVocals, Frame.VocalIndex, background_, 1.5f);
+}
+
+void Phase_3::pulseObject(int slot, int variant) {
+    Sprite* object = objects_[slot][variant];
+    // An object being judged or flying to the panel keeps its own animation.
+    if (!object || object->getNumberOfRunningActions() > 0 || object->getOpacity() != 255) return;
+    auto beat = Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f));
+    object->runAction(Repeat::create(beat, 2));
+}
+
+void Phase_3::ObjectZoom() {
+    if (Total_Item == 1) {
+        if (!Frame.Is_Entry_Got(0)) pulseObject(0, PanelSubItem[0] - 1);
+    } else if (Total_Item == 2) {
+        const int entry = (arc4random() & 1) ? 1 : 0;
+        if (!Frame.Is_Entry_Got(entry)) pulseObject(entry, PanelSubItem[entry] - 1);
+    }
+}
+
+// ================================================================================================
+// Touches
+// ================================================================================================
+
+bool Phase_3::onTouchBegan(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+    Frame.Touch_Begin_Point = Frame.Touch_Point;
+    // The last object under the finger in slot-then-variant order is the one taken; only it is
+    // raised and gets the tap sound.
+    touchedSlot_ = -1;
+    touchedVariant_ = -1;
+    for (int s = 0; s < kSlots; ++s)
+        for (int v = 0; v < kVariants; ++v) {
+            Sprite* object = objects_[s][v];
+            if (object && object->getOpacity() == 255 &&
+                object->getBoundingBox().containsPoint(Frame.Touch_Point)) {
+                touchedSlot_ = s;
+                touchedVariant_ = v;
+            }
+        }
+    if (touchedSlot_ >= 0) {
+        TapSound();
+        dragging_ = true;
+        moved_ = false;
+        objects_[touchedSlot_][touchedVariant_]->setLocalZOrder(kDraggedZ);
+    }
+    return true;
+}
+
+void Phase_3::onTouchMoved(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+    if (!dragging_ || touchedSlot_ < 0) return;
+    if (!moved_ && Frame.Touch_Point.distance(Frame.Touch_Begin_Point) <= kDragThreshold) return;
+    moved_ = true;
+    Sprite* object = objects_[touchedSlot_][touchedVariant_];
+    object->setPosition(Frame.Touch_Point.x, Frame.Touch_Point.y + kDragLift);
+    object->setLocalZOrder(kDraggedZ);
+}
+
+void Phase_3::onTouchEnded(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+    if (!dragging_ || touchedSlot_ < 0) return;
+    Sprite* object = objects_[touchedSlot_][touchedVariant_];
+    object->setLocalZOrder(kReleasedZ);
+    if (object->getBoundingBox().intersectsRect(kDropArea)) {
+        choose(0.2f, 0.4f);
+    } else if (moved_) {
+        object->runAction(
+            Sequence::create(Spawn::create(ScaleTo::create(0.5f, 1.0f),
+                                           MoveTo::create(0.2f, home_[touchedSlot_][touchedVariant_])),
+                             DelayTime::create(1.5f), ZorderChange::create(kObjectZ)));
+    } else {
+        choose(0.5f, 0.5f);
+    }
+    dragging_ = false;
+    moved_ = false;
+}
+
+void Phase_3::TouchOn() {
+    if (finishing_) return;
+    Frame.TouchOn();
+}
+
+// ================================================================================================
+// Judging
+// ================================================================================================
+
+bool Phase_3::isRight(int slot, int variant) const {
+    if (slot != 0 && slot != 1) return false;
+    if (slot >= Total_Item) return false;
+    return variant + 1 == PanelSubItem[slot];
+}
+
+void Phase_3::choose(float moveDuration, float zoomDelay) {
+    Move_Duration = moveDuration;
+    Zoom_Delay = zoomDelay;
+    Common_Action();
+}
+
+void Phase_3::Common_Action() {
+    if (touchedSlot_ < 0 || touchedVariant_ < 0) return;
+    if (isRight(touchedSlot_, touchedVariant_))
+        pickedRight(touchedSlot_, touchedVariant_);
+    else
+        pickedWrong(touchedSlot_, touchedVariant_);
+}
+
+void Phase_3::pickedRight(int s, int v) {
+    Sprite* object = objects_[s][v];
+    Frame.Disable_Scroll_For(4.0f);
+    object->setOpacity(254);
+
+    // The entry button dims a second later; scheduled rather than run on the button, whose actions a
+    // page change stops.
+    scheduleOnce(
+        [this, s](float) {
+            if (s < int(Frame.Entries.size())) Frame.Entries[s]->setOpacity(150);
+        },
+        1.0f, "Entry_Dim_" + std::to_string(s));
+
+    Sprite* sign = s < int(Frame.RightSigns.size()) ? Frame.RightSigns[s].get() : nullptr;
+    const Vec2 target = sign ? sign->getPosition() : Frame.Entry_Position(s);
+    if (particles_) particles_->ResetParticle(false, target, 1.0f);
+    if (sign)
+        sign->runAction(Sequence::create(DelayTime::create(1.0f),
+                                         EaseBackOut::create(ScaleTo::create(Move_Duration, 0.75f))));
+
+    object->runAction(
+        Sequence::create(Spawn::create(MoveTo::create(1.0f, target), ScaleTo::create(0.5f, 0.8f)),
+                         CallFunc::create([this] { TouchOn(); })));
+    object->runAction(Sequence::create(DelayTime::create(1.0f), CallFuncN::create([](Node* n) {
+                                           n->setScale(0);
+                                           n->setOpacity(0);
+                                       })));
+
+    ++Picked_Count;
+
+    if (Frame.UpButton && Frame.UpButton->getOpacity() == 150 && s < int(Frame.Entries.size())) {
+        Frame.Entries[s]->runAction(Sequence::create(DelayTime::create(1.0f), ScaleTo::create(0.2f, 0.78f),
+                                                     ScaleTo::create(0.2f, 0.75f)));
+    }
+
+    Frame.VocalIndex = int(arc4random() % 11) + 1;
+    playVocal();
+
+    if (Picked_Count >= Total_Item) {
+        // Every wanted product is picked: touch stays off (the flights' TouchOn included) and the
+        // back key cannot report the department as left early while completion is pending.
+        finishing_ = true;
+        unschedule("TouchOn");
+        TouchOff();
+        Frame.Disable_KeyBack();
+        unschedule("Enable_KeyBack");
+        scheduleOnce([this](float) { Level_Complete(); }, 1.2f, "Level_Complete");
+    }
+    if (Frame.Scroll_Counter > 5) Scroll_To_First();
+}
+
+void Phase_3::pickedWrong(int s, int v) {
+    Sprite* object = objects_[s][v];
+    const float d = Move_Duration;
+    object->setOpacity(254);
+    object->runAction(Sequence::create(
+        Spawn::create(ScaleTo::create(d, 0.8f), MoveTo::create(d, kWrongPlace)), ScaleTo::create(0.2f, 0.7f),
+        DelayTime::create(0.4f), ScaleTo::create(0.2f, 0.0f), Place::create(home_[s][v]),
+        DelayTime::create(0.5f), ScaleTo::create(0.15f, 1.2f), ScaleTo::create(0.1f, 0.8f),
+        ScaleTo::create(0.1f, 1.0f), CallFuncN::create([](Node* n) { n->setOpacity(255); }),
+        CallFunc::create([this] { TouchOn(); }), ZorderChange::create(kObjectZ)));
+
+    wrongIcon_->stopAllActions();
+    wrongIcon_->runAction(
+        Sequence::create(DelayTime::create(d), EaseBackOut::create(ScaleTo::create(d, 0.5f)),
+                         SoundAction::create("wrong tap.mp3", 0.5f), DelayTime::create(0.2f),
+                         CallFunc::create([this] { Check_Complete(); })));
+
+    Frame.VocalIndex = int(arc4random() % 3) + 12;
+    playVocal();
+    // The reminder pulses of the panel wait the zoom delay of this answer.
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, Zoom_Delay, "Common_Panel_Zoom");
+}
+
+void Phase_3::Check_Complete() {
+    PlayEffect("item zoom.mp3");
+    wrongIcon_->runAction(ScaleTo::create(0.2f, 0.0f));
+}
+
+// ================================================================================================
+// Completion
+// ================================================================================================
+
+void Phase_3::Level_Complete() {
+    finishing_ = true;
+    wrongIcon_->stopAllActions();
+    wrongIcon_->runAction(ScaleTo::create(0.2f, 0.0f));
+    // Back key, panel menu and touch off, the completion shower, the row marked, Navigate in 1.0 s.
+    Frame.Complete(particles_, {512, 384}, 0.0f, true);
+}
