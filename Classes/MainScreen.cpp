@@ -339,7 +339,8 @@ bool MainScreen::onTouchBegan(const cw::Touch& touch) {
     }
 
     if (Panda->getBoundingBox().containsPoint(p) && isFamilyReady) {
-        Prtcl_Main->ResetParticle(false, {Panda->getPositionX(), Panda->getPositionY() + 50}, 0.2f);
+        if (Prtcl_Main)
+            Prtcl_Main->ResetParticle(false, {Panda->getPositionX(), Panda->getPositionY() + 50}, 0.2f);
         // The next random idle would cut the clap short.
         Panda->stopActionByTag(kIdleActionTag);
         Panda->setAnimation(1, "Clap", false);

@@ -617,3 +617,15 @@ TEST_F(FruitStand, ReturnVisitNeverShowsAKindInTwoBaskets) {
         }
     }
 }
+
+TEST_F(FruitStand, RowWithMoreKindsThanThePanelHoldsShowsTheFirstThree) {
+    // The list never gives the stand more than three kinds; a longer row must still build and play.
+    open({{1, 1}, {5, 5}, {9, 9}, {12, 12}});
+    EXPECT_EQ(veg->Total_Item, 3);
+    EXPECT_EQ(veg->entryValue(2), 9);
+    std::set<int> kinds(veg->Random_Fruits.begin(), veg->Random_Fruits.end());
+    EXPECT_EQ(kinds.size(), 6u);
+    EXPECT_EQ(kinds.count(12), 0u);
+    ASSERT_TRUE(deliverFresh(2));
+    EXPECT_EQ(veg->pickPiece(2, 0)->getOpacity(), 254);
+}
