@@ -115,6 +115,8 @@ class MixerAudioBackend final : public AudioBackend {
 } // namespace
 
 std::unique_ptr<AudioBackend> createMixerAudioBackend() {
+    // SDL would otherwise take over SIGINT/SIGTERM, and a stuck test or headless run could not be stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logf("Audio: no audio device (%s); playing silently", SDL_GetError());
         return createHeadlessAudioBackend();

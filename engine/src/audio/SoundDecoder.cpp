@@ -19,6 +19,8 @@ bool ensureMixerOpen() {
     // A previous attempt may have left the subsystem up on a driver without a device.
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // SDL would otherwise take over SIGINT/SIGTERM, and a stuck test or headless run could not be stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         logf("Audio: cannot open the decoder (dummy audio driver): %s", SDL_GetError());
         failedBefore = true;
