@@ -67,8 +67,8 @@ class Phase_11_CaseCounter : public cw::Layer {
     void method_level();
 
     // --- money ---
-    static constexpr int kRows = 7;    // denominations, row r shows "P11_Money_<r + 1>.png"
-    static constexpr int kCopies = 5;  // copies of each
+    static constexpr int kRows = 7;   // denominations, row r shows "P11_Money_<r + 1>.png"
+    static constexpr int kCopies = 5; // copies of each
     static constexpr int kMaxObjects = 8;
     static const std::array<int, kRows> kValues;
     // Row of a denomination (1, 2, 5, 10, 20, 50, 100) or -1.
@@ -80,14 +80,14 @@ class Phase_11_CaseCounter : public cw::Layer {
     static std::vector<int> ChangeNotes(int total);
 
     // --- state (read by tests and the self-playing mode) ---
-    int Total_Object = 0;    // objects on the belt
+    int Total_Object = 0; // objects on the belt
     int Scanned_Count = 0;
-    float Leg_Time = 3.0f;   // conveyor leg
+    float Leg_Time = 3.0f; // conveyor leg
     int Total_Price = 0;
     int Paid_Amount = 0;
     int Units = 0, Tens = 0, Hundreds = 0;
     int Count_100 = 0, Count_50 = 0, Count_20 = 0, Count_10 = 0;
-    int Notes_Left = 0;      // wallet notes still to hand over
+    int Notes_Left = 0; // wallet notes still to hand over
     bool Payment_Phase = false;
     bool Payment_Done = false;
     bool Bill_Ready = false;
@@ -150,13 +150,13 @@ class Phase_11_CaseCounter : public cw::Layer {
     ParticleSetup* particles_ = nullptr;
     cw::RefPtr<cw::MenuItemImage> homeButton_;
 
-    int scanning_ = -1;          // object being scanned
+    int scanning_ = -1; // object being scanned
     int dragRow_ = -1, dragCopy_ = -1;
-    bool scanSaid_ = false;      // "I NEED TO SCAN IT" said once
+    bool scanSaid_ = false; // "I NEED TO SCAN IT" said once
     bool paymentStarted_ = false;
     bool moneyAnimationStarted_ = false;
     std::array<bool, 3> changeTapped_{}; // first tap sound per change denomination (1, 2, 5)
-    bool billScheduled_ = false; // setNormalAnimation and PrintBill are scheduled once
+    bool billScheduled_ = false;         // setNormalAnimation and PrintBill are scheduled once
     bool billPrinted_ = false;
     bool billTaken_ = false;
     bool leaving_ = false;

@@ -1,0 +1,796 @@
+#include "Phase_11_CaseCounter.h"
+
+#include "Complete_Screen.h"
+#include "CustomActions.h"
+#include "GameGlobals.h"
+#include "HostServices.h"
+#include "LevelScreen.h"
+#include "ParticleSetup.h"
+#include "SkeletonHelpers.h"
+#include "Toolkit.h"
+
+#include "cw/base/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace cw;
+
+namespace {
+
+// Design scale factors are 1 on both axes (1024 x 768 design), so screen and mean scale are 1.
+constexpr float kScreenScale = 1.0f;
+constexpr float kMeanScale = 1.0f;
+constexpr float kObjectScale = 1.2f * kScreenScale;
+constexpr int kMoneyZ = 50;
+constexpr int kDraggedMoneyZ = 51;
+constexpr int kPaidMoneyZ = 49;
+constexpr Vec2 kPaidPlace{656, 172};
+constexpr Vec2 kScanPlace{195, 250};
+constexpr Vec2 kBillOut{484, 442};
+constexpr Vec2 kBillTaken{635, 356};
+constexpr int kTrack = 1;
+
+// Rows of the money table by value.
+constexpr int kRow1 = 0, kRow2 = 1, kRow5 = 2, kRow10 = 3, kRow20 = 4, kRow50 = 5, kRow100 = 6;
+
+const std::array<Vec2, 8> kObjectPlaces = {
+    {{939, 55}, {761, 60}, {803, 101}, {909, 102}, {753, 183}, {823, 140}, {899, 158}, {942, 191}}};
+
+// Home places of the five copies of each row (wallet notes and change notes).
+const std::array<std::array<Vec2, 5>, 7> kMoneyPlaces = {{
+    {{{640, 195}, {640, 198}, {640, 200}, {640, 205}, {640, 207}}}, // 1
+    {{{630, 172}, {630, 176}, {630, 180}, {630, 185}, {650, 176}}}, // 2
+    {{{662, 172}, {662, 174}, {662, 176}, {662, 178}, {662, 180}}}, // 5
+    {{{130, 598}, {173, 596}, {215, 598}, {262, 594}, {308, 594}}}, // 10
+    {{{130, 468}, {173, 466}, {215, 468}, {262, 464}, {308, 464}}}, // 20
+    {{{128, 341}, {179, 334}, {233, 336}, {289, 332}, {340, 337}}}, // 50
+    {{{139, 206}, {185, 194}, {238, 216}, {284, 201}, {340, 193}}}, // 100
+}};
+
+std::string format(const char* pattern, int a, int b = 0) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, pattern, a, b);
+    return buf;
+}
+
+std::string picturePath(int department, int column) {
+    switch (department) {
+    case 1:
+        return format("Ph11_Packet_Small_%d.png", column);
+    case 2:
+        return "Ph11_P2_Packet_Small_1.png";
+    case 3: {
+        const int v =
+            (column >= 1 && column <= 6 && Commodity_Item[column] >= 1) ? Commodity_Item[column] : 1;
+        return format("Level_3_thumb_%d_%d.png", column, v);
+    }
+    case 4:
+        return format("Ph3_Panel3_tem%d.png", Global_Wraper);
+    case 5:
+        return format("Level_5_thumb_%d.png", column);
+    case 6:
+        return format("Level_6_thumb_%d.png", column);
+    case 7:
+        return "Ph11_Burger_Packet_1.png";
+    case 8:
+        return format("Level_8_thumb_%d.png", column);
+    case 9:
+        return "Ph11_Fish_Packet_bag.png";
+    case 10:
+        return format("Level_10_thumb_%d.png", column);
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+const std::array<int, Phase_11_CaseCounter::kRows> Phase_11_CaseCounter::kValues = {1, 2, 5, 10, 20, 50, 100};
+
+int Phase_11_CaseCounter::RowOf(int value) {
+    for (int r = 0; r < kRows; ++r)
+        if (kValues[r] == value) return r;
+    return -1;
+}
+
+std::string Phase_11_CaseCounter::MoneyPicture(int row) {
+    return format("P11_Money_%d.png", row + 1);
+}
+
+std::vector<int> Phase_11_CaseCounter::NotesToPay(int total) {
+    std::vector<int> notes;
+    if (total < 0) total = 0;
+    const int u = total % 10, t = (total / 10) % 10, h = (total / 100) % 10;
+    for (int i = 0; i < h; ++i)
+        notes.push_back(100);
+    static const std::vector<int> kTens[10] = {{},   {10},     {20},     {20, 10},     {20, 20},
+                                               {50}, {50, 10}, {50, 20}, {50, 20, 10}, {50, 20, 20}};
+    for (int n : kTens[t])
+        notes.push_back(n);
+    if (u > 0) notes.push_back(10);
+    return notes;
+}
+
+std::vector<int> Phase_11_CaseCounter::ChangeNotes(int total) {
+    static const std::vector<int> kChange[10] = {{},  {1},    {2},    {2, 1},    {2, 2},
+                                                 {5}, {5, 1}, {5, 2}, {5, 2, 1}, {5, 2, 2}};
+    if (total < 0) total = 0;
+    const int u = total % 10;
+    if (u == 0) return {};
+    return kChange[10 - u];
+}
+
+RefPtr<Scene> Phase_11_CaseCounter::scene() {
+    auto s = Scene::create();
+    if (auto layer = create()) s->addChild(layer);
+    return s;
+}
+
+RefPtr<Phase_11_CaseCounter> Phase_11_CaseCounter::create() {
+    return createNode<Phase_11_CaseCounter>();
+}
+
+// ================================================================================================
+// Building
+// ================================================================================================
+
+bool Phase_11_CaseCounter::init() {
+    if (!Layer::init()) return false;
+    setClassName("Phase_11_CaseCounter");
+
+    May_Idle = true;
+    Total_Object = std::clamp(Total_Scroll_Item, 0, kMaxObjects);
+    Leg_Time = 3.0f;
+    setKeypadEnabled(true);
+    setTouchEnabled(false);
+
+    auto particles = ParticleSetup::create();
+    if (particles) {
+        addChild(particles, 100);
+        particles_ = particles;
+    }
+    part1 = particles_;
+    GoogleAnalytics::sendScreen("Cartwhistle_Phase_11_CaseCounter");
+    scheduleOnce([this](float) { KeyPadEnable(); }, 2.0f, "KeyPadEnable");
+
+    auto bg = Sprite::create("Phase11_BG.png");
+    bg->setPosition(512, 384);
+    bg->setScale(kScreenScale);
+    addChild(bg);
+
+    auto total = Label::create("", "Digital-7.ttf", 50);
+    total->setScale(kMeanScale);
+    total->setPosition(508, 480);
+    addChild(total, 14);
+    totalLabel_ = total;
+    auto paid = Label::create("", "Digital-7.ttf", 50);
+    paid->setScale(kMeanScale);
+    paid->setPosition(588, 480);
+    addChild(paid, 14);
+    paidLabel_ = paid;
+
+    // Only the bounding box of the payment target is used: a note dropped on it is paid.
+    auto target = Sprite::create("P11_Money_1.png");
+    target->setPosition(608, 211);
+    target->setScale(kMeanScale);
+    target->setVisible(false);
+    addChild(target, 20);
+    target_ = target;
+
+    Create_Objects();
+    Create_Character();
+    CreateRandomObjects();
+    Create_Money();
+
+    scheduleOnce([this](float) { StartingSpeech(); }, 1.0f, "StartingSpeech");
+    schedule([this](float) { RandomAnimation(); }, 6.0f, "RandomAnimation");
+    schedule([this](float) { StartingEffect(); }, 3.0f, "StartingEffect");
+    scheduleOnce([this](float) { touchOnOff(); }, 2.0f, "touchOnOff");
+
+    homeButton_ =
+        MenuItemImage::create("Setting_2_1.png", "Setting_2_1.png", [this](MenuItem*) { method_level(); });
+    homeButton_->setScale(0.8f * kScreenScale, 1.0f * kScreenScale);
+    homeButton_->setTag(1001);
+    homeButton_->setPosition(0, 0);
+    auto menu = Menu::create({homeButton_.get()});
+    menu->setPosition(60, 700);
+    addChild(menu, 1000);
+    return true;
+}
+
+void Phase_11_CaseCounter::Create_Objects() {
+    struct Piece {
+        const char* picture;
+        Vec2 at;
+        int z;
+        bool screenScale;
+    };
+    static const Piece kFurniture[] = {
+        {"P11_Floor.png", {512, 158}, 0, true},
+        {"P11_DeskCounter.png", {512, 272}, 10, true},
+        {"Phase11_MoneyDisplay.png", {548, 431}, 12, false},
+        {"P11_Billmachin.png", {485, 326}, 12, false},
+        {"P11_ScanerMachin.png", {359, 382}, 10, false},
+        {"P11_LightScan.png", {432, 411}, 10, false},
+        {"P11_LightMachin.png", {233, 329}, 10, false},
+        {"p11_basketAngel3.png", {1017, 83}, 10, false},
+        {"p11_basketAngel4.png", {659, 95}, 10, false},
+        {"P11_BasketBack.png", {843, 111}, 10, false},
+        {"P11_basketFront.png", {843, 67}, 21, false},
+        {"p11_basketAngel1.png", {997, 77}, 21, false},
+        {"p11_basketAngel2.png", {685, 78}, 21, false},
+    };
+    for (const Piece& p : kFurniture) {
+        auto sprite = Sprite::create(p.picture);
+        sprite->setPosition(p.at);
+        sprite->setScale(p.screenScale ? kScreenScale : kMeanScale);
+        addChild(sprite, p.z);
+        const std::string name = p.picture;
+        if (name == "P11_Billmachin.png") billMachine_ = sprite;
+        if (name == "P11_LightScan.png") scanLight_ = sprite;
+        if (name == "P11_LightMachin.png") lightMachine_ = sprite;
+    }
+
+    // The conveyor: two pieces that take turns crossing the belt, one leg each.
+    const float L = Leg_Time;
+    auto a = Sprite::create("P11_RailMove.png");
+    a->setPosition(256, 188);
+    a->setScale(kMeanScale);
+    addChild(a, 0);
+    a->runAction(RepeatForever::create(Sequence::create(
+        MoveTo::create(L, {-255, 188}), Place::create({767, 188}), MoveTo::create(L, {256, 188}))));
+    railA_ = a;
+    auto b = Sprite::create("P11_RailMove.png");
+    b->setPosition(767, 188);
+    b->setScale(kMeanScale);
+    addChild(b, 0);
+    b->runAction(RepeatForever::create(Sequence::create(
+        MoveTo::create(L, {256, 188}), MoveTo::create(L, {-255, 188}), Place::create({767, 188}))));
+    railB_ = b;
+
+    auto edge = Sprite::create("BillCut_Anim8.png");
+    edge->setPosition(484, 442);
+    edge->setScale(kMeanScale);
+    edge->setVisible(false);
+    addChild(edge, 18);
+    billEdge_ = edge;
+
+    auto bill = Sprite::create("BillCut_Anim8.png");
+    bill->setPosition(487, 345);
+    bill->setScale(kMeanScale);
+    addChild(bill, 19);
+    bill_ = bill;
+    auto text = Label::create("00.00", "Digital-7.ttf", 20);
+    text->setTextColor({40, 40, 40, 255});
+    text->setPosition(bill->getContentSize().width / 2 + 10, 80);
+    bill->addChild(text);
+    text->setString("");
+    billText_ = text;
+
+    auto front = Sprite::create("Bill_MachineDummy.png");
+    front->setPosition(472, 321);
+    front->setScale(kMeanScale);
+    addChild(front, 19);
+    machineFront_ = front;
+}
+
+// ================================================================================================
+// The cashier
+// ================================================================================================
+
+void Phase_11_CaseCounter::Create_Character() {
+    auto body = CreateSkeleton("dog_front.json", "dog_front.atlas", 1.0f);
+    body->setPosition(796, 148);
+    body->setScale(kMeanScale);
+    body->setToSetupPose();
+    body->setAnimation(kTrack, "Idle", true);
+    HideSlot(body, "Hand_RS");
+    addChild(body, 0);
+    dogBody_ = body;
+
+    // The same dog in front of the desk, showing only what rises above it.
+    auto front = CreateSkeleton("dog_front.json", "dog_front.atlas", 1.0f);
+    front->setPosition(796, 148);
+    front->setScale(kMeanScale);
+    front->setToSetupPose();
+    front->setAnimation(kTrack, "Idle", true);
+    for (const char* slot : {"hand_r", "body", "leg_r", "leg_l", "Hand_RS", "hand_l"})
+        HideSlot(front, slot);
+    addChild(front, 11);
+    dogFront_ = front;
+}
+
+void Phase_11_CaseCounter::setBothAnimation(const std::string& name, bool loop) {
+    for (SkeletonNode* dog : {dogBody_, dogFront_})
+        if (dog) dog->setAnimation(kTrack, name, loop);
+}
+
+void Phase_11_CaseCounter::addBothAnimation(const std::string& name, bool loop) {
+    for (SkeletonNode* dog : {dogBody_, dogFront_})
+        if (dog) dog->addAnimation(kTrack, name, loop, 0);
+}
+
+void Phase_11_CaseCounter::clearBoth() {
+    for (SkeletonNode* dog : {dogBody_, dogFront_})
+        if (dog) dog->clearTracks();
+}
+
+void Phase_11_CaseCounter::CreateRandomObjects() {
+    bool taken[12][17] = {};
+    objects_.clear();
+    for (int j = 0; j < Total_Object; ++j) {
+        int department = 0, column = 0;
+        for (int r = 1; r <= 10 && department == 0; ++r)
+            for (int c = 1; c <= 15 && department == 0; ++c)
+                if (Items_To_Get_backup[r][c] > 0 && !taken[r][c]) {
+                    taken[r][c] = true;
+                    department = r;
+                    column = c;
+                }
+        if (department == 0) break;
+        auto object = Sprite::create(picturePath(department, column));
+        if (department == 4) {
+            auto ribbon = Sprite::create(format("Ph3_Panel4_tem%d.png", Global_Ribbon));
+            const Size size = object->getContentSize();
+            ribbon->setPosition(size.width / 2, size.height / 2);
+            ribbon->setScale(0.9f);
+            object->addChild(ribbon);
+        }
+        object->setPosition(kObjectPlaces[j]);
+        object->setScale(kObjectScale);
+        addChild(object, 20);
+        objects_.push_back(object);
+    }
+    // The belt holds what was bought; a list count without as many items must not leave the scan
+    // waiting for objects that are not there.
+    if (int(objects_.size()) != Total_Object) {
+        cw::logf("Phase_11_CaseCounter: %d items listed, %d found on the day's list", Total_Object,
+                 int(objects_.size()));
+        Total_Object = int(objects_.size());
+    }
+    if (Total_Object == 0) scheduleOnce([this](float) { All_ItemDone(); }, 1.0f, "All_ItemDone");
+}
+
+void Phase_11_CaseCounter::Create_Money() {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCopies; ++c) {
+            auto note = Sprite::create(MoneyPicture(r));
+            home_[r][c] = kMoneyPlaces[r][c];
+            note->setPosition(home_[r][c]);
+            note->setScale(kMeanScale);
+            note->setVisible(false);
+            addChild(note, kMoneyZ);
+            money_[r][c] = note;
+            paid_[r][c] = false;
+        }
+}
+
+// ================================================================================================
+// Calling attention
+// ================================================================================================
+
+void Phase_11_CaseCounter::StartingSpeech() {
+    PlayEffect((arc4random() & 1) ? "LET' ME SEE WHAT HE BOUGHT.mp3" : "LET' ME CYHECK  WHAT HE BOUGHT.mp3");
+    setBothAnimation("Speech_EB", false);
+    addBothAnimation("Idle_Happy_EB", true);
+}
+
+void Phase_11_CaseCounter::StartingEffect() {
+    PlayEffect("Item Blink.mp3");
+    for (int j = 0; j < int(objects_.size()); ++j) {
+        if (selected_[j]) continue;
+        auto bump = Sequence::create(ScaleTo::create(0.2f, kObjectScale + 0.1f, kObjectScale + 0.1f),
+                                     ScaleTo::create(0.1f, kObjectScale, kObjectScale));
+        objects_[j]->runAction(EaseBackOut::create(bump));
+    }
+}
+
+void Phase_11_CaseCounter::RandomAnimation() {
+    if (!May_Idle) return;
+    clearBoth();
+    const unsigned r = arc4random() & 3;
+    PlayEffect("Doa_Sad.mp3");
+    switch (r) {
+    case 2:
+        setBothAnimation("Right", false);
+        addBothAnimation("Idle_EB", false);
+        break;
+    case 3:
+        setBothAnimation("Up", false);
+        break;
+    case 1:
+        setBothAnimation("Left", false);
+        break;
+    default:
+        setBothAnimation("Down", false);
+        break;
+    }
+    addBothAnimation("Idle", true);
+}
+
+void Phase_11_CaseCounter::touchOnOff() {
+    if (leaving_ || billTaken_) return;
+    setTouchEnabled(true);
+}
+
+void Phase_11_CaseCounter::KeyPadEnable() {
+    if (leaving_) return;
+    setKeypadEnabled(true);
+}
+
+// ================================================================================================
+// Scanning
+// ================================================================================================
+
+void Phase_11_CaseCounter::pauseConveyor() {
+    if (railA_) railA_->pause();
+    if (railB_) railB_->pause();
+}
+
+void Phase_11_CaseCounter::resumeConveyor() {
+    if (railA_) railA_->resume();
+    if (railB_) railB_->resume();
+}
+
+void Phase_11_CaseCounter::scanObject(int j) {
+    Sprite* object = objects_[j];
+    if (!scanSaid_) {
+        scanSaid_ = true;
+        PlayEffect("I NEED TO SCAN IT .mp3");
+    }
+    object->setOpacity(254);
+    selected_[j] = true;
+    object->stopAllActions();
+    object->setScale(kObjectScale);
+    setTouchEnabled(false);
+    pauseConveyor();
+    PlayEffect("tap.mp3");
+
+    for (Sprite* light : {lightMachine_, scanLight_})
+        if (light) light->runAction(Sequence::create(DelayTime::create(0.5f), Blink::create(1.0f, 2)));
+
+    ++Scanned_Count;
+    object->runAction(Sequence::create(JumpTo::create(0.2f, kScanPlace, 100, 1),
+                                       SoundAction::create("object scan.mp3", 0.89f)));
+    scanning_ = j;
+    scheduleOnce([this](float) { CalculatePrice(); }, 1.0f, "CalculatePrice");
+    scheduleOnce([this](float) { CalculatedDone(); }, 2.0f, "CalculatedDone");
+    scheduleOnce([this](float) { touchOnOff(); }, 2.5f, "touchOnOff");
+}
+
+void Phase_11_CaseCounter::CalculatePrice() {
+    const int price = Next_Price ? Next_Price() : int(arc4random() % 6) + 30;
+    Total_Price += price;
+    PlayEffect("digit increase in billing machine.mp3");
+    totalLabel_->setString(format("%d", Total_Price));
+    if (Scanned_Count == Total_Object) {
+        unschedule("StartingEffect");
+        All_ItemDone();
+    }
+}
+
+void Phase_11_CaseCounter::CalculatedDone() {
+    resumeConveyor();
+    if (scanning_ < 0 || scanning_ >= int(objects_.size())) return;
+    objects_[scanning_]->runAction(
+        Sequence::create(MoveTo::create(Leg_Time, {-255, 250}), Place::create({10000, 10000})));
+}
+
+// ================================================================================================
+// What to pay
+// ================================================================================================
+
+void Phase_11_CaseCounter::All_ItemDone() {
+    const int T = std::max(Total_Price, 0);
+    Units = T % 10;
+    Tens = (T / 10) % 10;
+    Hundreds = (T / 100) % 10;
+    Count_100 = Count_50 = Count_20 = Count_10 = 0;
+    for (int note : NotesToPay(T)) {
+        if (note == 100) ++Count_100;
+        if (note == 50) ++Count_50;
+        if (note == 20) ++Count_20;
+        if (note == 10) ++Count_10;
+    }
+    scheduleOnce([this](float) { Make_Payment(); }, 3.0f, "Make_Payment");
+}
+
+void Phase_11_CaseCounter::Make_Payment() {
+    if (paymentStarted_) return;
+    paymentStarted_ = true;
+    pauseConveyor();
+    Payment_Phase = true;
+    Notes_Left = 0;
+    const std::pair<int, int> shown[] = {
+        {kRow100, Count_100}, {kRow50, Count_50}, {kRow20, Count_20}, {kRow10, Count_10}};
+    for (auto [row, count] : shown) {
+        if (count > kCopies)
+            cw::logf("Phase_11_CaseCounter: %d notes of %d, the wallet has %d", count, kValues[row], kCopies);
+        for (int c = 0; c < std::min(count, kCopies); ++c) {
+            Sprite* note = money_[row][c];
+            note->setVisible(true);
+            note->runAction(RepeatForever::create(Sequence::create(DelayTime::create(2.0f),
+                                                                   ScaleTo::create(0.2f, 1.1f * kMeanScale),
+                                                                   ScaleTo::create(0.1f, kMeanScale))));
+            ++Notes_Left;
+        }
+    }
+    PlayEffect("currency entry.mp3");
+    if (!moneyAnimationStarted_) {
+        moneyAnimationStarted_ = true;
+        scheduleOnce([this](float) { GetMoneyAnimation(); }, 0.1f, "GetMoneyAnimation");
+    }
+}
+
+void Phase_11_CaseCounter::GetMoneyAnimation() {
+    clearBoth();
+    for (SkeletonNode* dog : {dogBody_, dogFront_}) {
+        ShowSlot(dog, "Hand_RS");
+        ShowSlot(dog, "hand_l");
+    }
+    PlayEffect("Doa_Get_Money_Step_1.mp3");
+    setBothAnimation("Get_Money_Step_1", false);
+    addBothAnimation("Get_Money_Step_2", true);
+}
+
+// ================================================================================================
+// Touches
+// ================================================================================================
+
+bool Phase_11_CaseCounter::onTouchBegan(const Touch& touch) {
+    const Vec2 p = convertToNodeSpace(touch.location);
+    if (leaving_) return true;
+    if (takeBill(p)) return true;
+    if (!Payment_Phase && !Payment_Done) {
+        for (int j = 0; j < int(objects_.size()); ++j) {
+            Sprite* object = objects_[j];
+            if (object->getOpacity() == 255 && object->getBoundingBox().containsPoint(p)) {
+                scanObject(j);
+                return true;
+            }
+        }
+        return true;
+    }
+    if (takeChangeNote(p)) return true;
+    if (Payment_Phase && !Payment_Done) takeWalletNote(p);
+    return true;
+}
+
+bool Phase_11_CaseCounter::takeWalletNote(Vec2 p) {
+    for (int row : {kRow100, kRow50, kRow20, kRow10})
+        for (int c = 0; c < kCopies; ++c) {
+            Sprite* note = money_[row][c];
+            if (!note->isVisible() || paid_[row][c]) continue;
+            if (!note->getBoundingBox().containsPoint(p)) continue;
+            dragRow_ = row;
+            dragCopy_ = c;
+            PlayEffect("tap.mp3");
+            return true;
+        }
+    return false;
+}
+
+void Phase_11_CaseCounter::onTouchMoved(const Touch& touch) {
+    const Vec2 p = convertToNodeSpace(touch.location);
+    if (Paid_Amount > Total_Price) paidLabel_->setColor({255, 0, 0});
+    if (dragRow_ < 0) return;
+    Sprite* note = money_[dragRow_][dragCopy_];
+    note->setPosition(p);
+    note->setLocalZOrder(kDraggedMoneyZ);
+    if (note->getBoundingBox().intersectsRect(target_->getBoundingBox())) payDraggedNote();
+}
+
+void Phase_11_CaseCounter::payDraggedNote() {
+    Sprite* note = money_[dragRow_][dragCopy_];
+    note->stopAllActions();
+    note->setScale(kMeanScale);
+    paid_[dragRow_][dragCopy_] = true;
+    note->setPosition(kPaidPlace);
+    note->setLocalZOrder(kPaidMoneyZ);
+    --Notes_Left;
+    Paid_Amount += kValues[dragRow_];
+    paidLabel_->setString(format("%d", Paid_Amount));
+    May_Idle = false;
+    // A paid note is handed over: later moves of the same finger must not drag or count it again.
+    dragRow_ = -1;
+    dragCopy_ = -1;
+}
+
+void Phase_11_CaseCounter::onTouchEnded(const Touch& touch) {
+    (void)touch;
+    if (Paid_Amount > Total_Price) paidLabel_->setColor({255, 0, 0});
+    if (dragRow_ >= 0) {
+        Sprite* note = money_[dragRow_][dragCopy_];
+        note->setPosition(home_[dragRow_][dragCopy_]);
+        note->setLocalZOrder(kMoneyZ);
+    }
+    dragRow_ = -1;
+    dragCopy_ = -1;
+
+    if (Payment_Phase && !Payment_Done && Notes_Left <= 0) {
+        Payment_Done = true;
+        if (Units == 0) {
+            scheduleOnce([this](float) { setNormalAnimation(); }, 1.0f, "setNormalAnimation");
+            scheduleOnce([this](float) { PrintBill(); }, 2.0f, "PrintBill");
+            billScheduled_ = true;
+        } else {
+            scheduleOnce([this](float) { GiveBackMoneyAnimation(); }, 2.8f, "GiveBackMoneyAnimation");
+            scheduleOnce([this](float) { ReturnChanged(); }, 3.5f, "ReturnChanged");
+        }
+    }
+}
+
+// ================================================================================================
+// The change
+// ================================================================================================
+
+void Phase_11_CaseCounter::GiveBackMoneyAnimation() {
+    clearBoth();
+    PlayEffect("DON;T FORGET TO COLLECT YOUR CHANGE .mp3");
+    PlayEffect("Doa_Get_Money_Step_3.mp3");
+    setBothAnimation("Get_Money_Step_3", false);
+    addBothAnimation("Get_Money_Step_1", false);
+    addBothAnimation("Get_Money_Step_2", true);
+    for (int r = kRow10; r <= kRow100; ++r)
+        for (int c = 0; c < kCopies; ++c) {
+            if (!paid_[r][c]) continue;
+            Sprite* note = money_[r][c];
+            note->runAction(Spawn::create(MoveBy::create(0.8f, {20, note->getPositionY() + 10}),
+                                          ScaleBy::create(0.4f, 0.0f)));
+        }
+}
+
+void Phase_11_CaseCounter::ReturnChanged() {
+    int used[3] = {0, 0, 0};
+    for (int value : ChangeNotes(Total_Price)) {
+        const int row = RowOf(value);
+        if (row < 0 || row > kRow5) continue;
+        const int c = used[row]++;
+        if (c < kCopies) money_[row][c]->setVisible(true);
+    }
+}
+
+bool Phase_11_CaseCounter::takeChangeNote(Vec2 p) {
+    for (int row : {kRow5, kRow2, kRow1})
+        for (int c = 0; c < kCopies; ++c) {
+            Sprite* note = money_[row][c];
+            if (!note->isVisible() || !note->getBoundingBox().containsPoint(p)) continue;
+            if (!changeTapped_[row]) {
+                changeTapped_[row] = true;
+                PlayEffect("tap.mp3");
+            }
+            note->setVisible(false);
+            // The bill follows the first note collected, once.
+            if (!billScheduled_) {
+                billScheduled_ = true;
+                scheduleOnce([this](float) { setNormalAnimation(); }, 1.0f, "setNormalAnimation");
+                scheduleOnce([this](float) { PrintBill(); }, 2.0f, "PrintBill");
+            }
+            return true;
+        }
+    return false;
+}
+
+void Phase_11_CaseCounter::setNormalAnimation() {
+    for (int r = kRow10; r <= kRow100; ++r)
+        for (int c = 0; c < kCopies; ++c) {
+            money_[r][c]->stopAllActions();
+            money_[r][c]->setScale(0);
+        }
+    clearBoth();
+    HideSlot(dogFront_, "Hand_RS");
+    HideSlot(dogFront_, "hand_l");
+    setBothAnimation("Happy", true);
+    PlayEffect("Doa_Happy.mp3");
+}
+
+// ================================================================================================
+// The bill
+// ================================================================================================
+
+void Phase_11_CaseCounter::PrintBill() {
+    if (billPrinted_) return;
+    billPrinted_ = true;
+    printSound_ = PlayEffect("bill come out from machine.mp3", true);
+    PlayEffect("IT;S TIME TO PAY THE BILL .mp3");
+    billText_->setString(format("%d.00", Total_Price));
+    bill_->runAction(
+        Sequence::create(MoveTo::create(1.0f, kBillOut), CallFunc::create([this] { HighLightEffect(); })));
+    scheduleOnce([this](float) { StopBill(); }, 1.2f, "StopBill");
+    scheduleOnce([this](float) { AfterEndBill(); }, 3.0f, "AfterEndBill");
+}
+
+void Phase_11_CaseCounter::HighLightEffect() {
+    if (billTaken_) return;
+    billMachine_->runAction(RepeatForever::create(
+        Animate::create(Animation::create({"P11_Billmachin1.png", "P11_Billmachin.png"}, 0.15f))));
+    billEdge_->setVisible(true);
+    billEdge_->runAction(RepeatForever::create(
+        Animate::create(Animation::create({"BillCut_Anim9.png", "BillCut_Anim8.png"}, 0.15f))));
+}
+
+void Phase_11_CaseCounter::StopBill() {
+    Bill_Ready = true;
+    if (printSound_ > 0) StopEffect(printSound_);
+    if (billTaken_) return;
+    bill_->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.5f, 1.1f * kMeanScale), ScaleTo::create(0.5f, kMeanScale))));
+}
+
+void Phase_11_CaseCounter::AfterEndBill() {
+    switch (arc4random() % 3) {
+    case 1:
+        PlayEffect("IT;S DONE TAKE YOUR BILL .mp3");
+        break;
+    case 2:
+        PlayEffect("THANK YOU FOR SHOPPING .mp3");
+        break;
+    default:
+        PlayEffect("HERE IS YOUR BILL THANK YOU FOR SHPPING .mp3");
+        break;
+    }
+}
+
+bool Phase_11_CaseCounter::takeBill(Vec2 p) {
+    if (!Bill_Ready || billTaken_) return false;
+    if (!bill_->getBoundingBox().containsPoint(p) && !billMachine_->getBoundingBox().containsPoint(p))
+        return false;
+    billTaken_ = true;
+    billMachine_->stopAllActions();
+    billMachine_->setTexture("P11_Billmachin.png");
+    billEdge_->stopAllActions();
+    billEdge_->setVisible(false);
+    bill_->setLocalZOrder(100);
+    bill_->stopAllActions();
+    bill_->setScale(kMeanScale);
+    billText_->setVisible(false);
+    BillCutAnimation();
+    if (particles_) particles_->ResetParticle(false, {512, 384}, 1.0f);
+    setTouchEnabled(false);
+    scheduleOnce([this](float) { Level_Done(); }, 5.0f, "Level_Done");
+    return true;
+}
+
+void Phase_11_CaseCounter::BillCutAnimation() {
+    PlayEffect("bill tear.mp3");
+    std::vector<std::string> frames;
+    for (int i = 1; i <= 8; ++i)
+        frames.push_back(format("BillCut_Anim%d.png", i));
+    bill_->runAction(Sequence::create(Animate::create(Animation::create(frames, 0.15f)),
+                                      MoveTo::create(1.0f, kBillTaken)));
+    billText_->runAction(Sequence::create(DelayTime::create(1.2f), Show::create()));
+}
+
+void Phase_11_CaseCounter::Level_Done() {
+    if (leaving_) return;
+    leaving_ = true;
+    // The reward screen replaces the whole stack, the day's hub beneath included.
+    Director::instance()->replaceAllScenes(Complete_Screen::scene());
+}
+
+// ================================================================================================
+// Leaving early
+// ================================================================================================
+
+void Phase_11_CaseCounter::leave(float fade, bool homeButton) {
+    if (leaving_) return;
+    leaving_ = true;
+    // Nothing of the day may run on while the fade plays: no price, no bill, no reward.
+    unscheduleAllCallbacks();
+    if (homeButton && homeButton_) homeButton_->setEnabled(false);
+    StopAllEffects();
+    if (homeButton) PlayEffect("Other button.mp3");
+    setTouchEnabled(false);
+    setKeypadEnabled(false);
+    Director::instance()->replaceAllScenes(TransitionRoundFade::create(fade, LevelScreen::scene()));
+}
+
+void Phase_11_CaseCounter::method_level() {
+    leave(1.5f, true);
+}
+
+void Phase_11_CaseCounter::onKeyBack() {
+    if (!isKeypadEnabled()) return;
+    leave(1.0f, false);
+}
