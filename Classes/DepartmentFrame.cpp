@@ -16,10 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#if __has_include("LevelScreen.h")
 #include "LevelScreen.h"
-#define CW_HAVE_LEVEL_SCREEN 1
-#endif
 
 namespace {
 
@@ -53,7 +50,7 @@ void DepartmentFrame::Attach(cw::Layer* owner, DepartmentFrameValues values) {
 }
 
 void DepartmentFrame::Begin_Build() {
-    StopAllEffects();
+    if (values_.StopEffectsOnBuild) StopAllEffects();
     owner_->scheduleOnce([this](float) { Enable_KeyBack(); }, 3.0f, "Enable_KeyBack");
     GoogleAnalytics::sendScreen("Cartwhistle_" + values_.ClassName);
     Total_Item = 0;
@@ -484,12 +481,7 @@ void DepartmentFrame::method_level() {
     owner_->unschedule("Enable_KeyBack");
     owner_->unschedule("TouchOn");
     owner_->unschedule("Navigate");
-#ifdef CW_HAVE_LEVEL_SCREEN
     cw::RefPtr<cw::Scene> hub = LevelScreen::scene();
-#else
-    cw::log("DepartmentFrame: no hub in this build; the home button opens an empty scene");
-    cw::RefPtr<cw::Scene> hub = cw::Scene::create();
-#endif
     cw::Director::instance()->replaceAllScenes(TransitionRoundFade::create(1.5f, hub));
 }
 

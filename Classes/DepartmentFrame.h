@@ -89,6 +89,8 @@ struct DepartmentFrameValues {
     std::string TapFile = "tap.mp3";
     // Delay before each reminder pulse.
     float ZoomDelay = 0;
+    // Begin_Build stops the effects still playing (the burger counter lets them run on).
+    bool StopEffectsOnBuild = true;
 };
 
 class DepartmentFrame {
@@ -99,8 +101,8 @@ class DepartmentFrame {
     cw::Layer* Owner() const { return owner_; }
 
     // --- build ---
-    // Stops all effects, schedules Enable_KeyBack in 3.0 s, sends the analytics screen view and takes
-    // note of whether the own row had anything to get.
+    // Stops all effects (unless the values say not to), schedules Enable_KeyBack in 3.0 s, sends the
+    // analytics screen view and takes note of whether the own row had anything to get.
     void Begin_Build();
     // Scans the own row, columns 0..15: every non-zero cell (a -1 too) is an own entry, in column order.
     // Fills OwnColumns and Total_Item.

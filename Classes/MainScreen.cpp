@@ -21,12 +21,7 @@
 #include "cw/particles/ParticleSystem.h"
 #include "cw/scene/RenderTexture.h"
 
-// The hub is written alongside this scene; until its source is in the build, an empty stand-in is used
-// (its header alone would leave the link without LevelScreen::scene).
-#if __has_include("LevelScreen.h") && __has_include("LevelScreen.cpp")
 #include "LevelScreen.h"
-#define CW_HAVE_LEVEL_SCREEN 1
-#endif
 
 namespace {
 
@@ -39,16 +34,7 @@ const cw::Vec2 kRowHome(70, 400);
 const cw::Vec2 kLanguageButtonHome(70, 545);
 
 cw::RefPtr<cw::Scene> levelScreenScene() {
-#ifdef CW_HAVE_LEVEL_SCREEN
     return LevelScreen::scene();
-#else
-    // The hub is not part of this build: an empty scene carrying its name.
-    auto scene = cw::Scene::create();
-    auto layer = cw::Layer::create();
-    layer->setClassName("LevelScreen");
-    scene->addChild(layer);
-    return scene;
-#endif
 }
 
 void setItemPicture(cw::MenuItemImage* item, const std::string& picture) {

@@ -273,3 +273,36 @@ TEST_F(DirectorTest, WindowPixelsMapToDesignUnitsByExactFit) {
         EXPECT_NEAR(got.y, c.design.y, 1e-3);
     }
 }
+
+TEST(HarnessStore, APersistentStoreSurvivesTheHarnessInItsSaveFolder) {
+    const std::string dir = std::filesystem::temp_directory_path() / "cw-harness-store-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        cw::testing::HarnessOptions o;
+        o.saveDir = dir;
+        o.persistentStore = true;
+        cw::testing::Harness h(o);
+        h.store().setInt("Day_Count", 4);
+        h.store().flush();
+    }
+    {
+        cw::testing::HarnessOptions o;
+        o.saveDir = dir;
+        o.persistentStore = true;
+        cw::testing::Harness h(o);
+        EXPECT_EQ(h.store().getInt("Day_Count"), 4);
+        EXPECT_EQ(h.saveDir(), dir);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir)) << "a folder the test gave is not removed";
+    std::filesystem::remove_all(dir);
+
+    std::string temp;
+    {
+        cw::testing::Harness h;
+        temp = h.saveDir();
+        EXPECT_TRUE(std::filesystem::is_directory(temp));
+        EXPECT_EQ(h.store().getInt("Day_Count"), 0) << "in memory, empty";
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp)) << "the harness's own temporary folder is removed";
+}

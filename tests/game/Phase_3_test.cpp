@@ -10,8 +10,11 @@
 #include "cw/testing/Harness.h"
 #include "helpers/GameTestHelpers.h"
 
+#include "Autoplay.h"
+
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -149,6 +152,9 @@ struct RightPick {
     bool toDropArea;
     float signAt; // seconds after release when the right sign has fully grown (1.0 + move duration)
 };
+void PrintTo(const RightPick& p, std::ostream* os) {
+    *os << p.name;
+}
 class ShelvesRightPick : public Shelves, public ::testing::WithParamInterface<RightPick> {};
 
 TEST_P(ShelvesRightPick, RightObjectFliesToItsEntryAndTheDepartmentCompletes) {
@@ -407,5 +413,42 @@ TEST_F(Shelves, BackKeyAfterThreeSecondsLeavesWithTwenty) {
     EXPECT_EQ(isBackToLevel, 20);
     EXPECT_EQ(Items_To_Get[3][1], 1);
 }
+
+// The self-playing mode finds the listed products from the panel's thumbnails and finishes the shelves
+// with gestures alone.
+struct AutoplayCase {
+    const char* name;
+    std::vector<Product> products;
+    std::vector<std::pair<int, int>> others;
+    uint64_t seed;
+};
+void PrintTo(const AutoplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class ShelvesAutoplay : public Shelves, public ::testing::WithParamInterface<AutoplayCase> {};
+
+TEST_P(ShelvesAutoplay, PlayerFinishesTheShelves) {
+    const AutoplayCase ac = GetParam();
+    open(ac.products, ac.others, ac.seed);
+    autoplay::Autoplay player(1);
+    for (int f = 0; f < 60 * 20 && !popped(); ++f) {
+        player.frame(harness->director());
+        harness->stepFrames(1);
+    }
+    ASSERT_TRUE(popped()) << "the player did not finish the shelves in 20 s";
+    EXPECT_EQ(isBackToLevel, 3);
+    for (auto p : ac.products)
+        EXPECT_EQ(Items_To_Get[3][p.kind], -1);
+    EXPECT_EQ(playedAny(12, 14), 0) << "the player picked a wrong product";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ShelvesAutoplay,
+                         ::testing::Values(AutoplayCase{"OneProduct", {{4, 3}}, {{1, 2}, {2, 8}}, 3},
+                                           AutoplayCase{"TwoProducts", {{1, 1}, {6, 2}}, {{4, 3}}, 8},
+                                           AutoplayCase{"TwoProductsLongList",
+                                                        {{2, 2}, {5, 3}},
+                                                        {{1, 1}, {1, 4}, {2, 5}, {2, 10}, {4, 4}},
+                                                        13}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
