@@ -543,7 +543,8 @@ bool Phase_11_CaseCounter::onTouchBegan(const Touch& touch) {
     if (leaving_) return true;
     if (takeBill(p)) return true;
     if (!Payment_Phase && !Payment_Done) {
-        for (int j = 0; j < int(objects_.size()); ++j) {
+        // Items lie over each other on the belt: the one drawn on top is the one the finger meets.
+        for (int j = int(objects_.size()) - 1; j >= 0; --j) {
             Sprite* object = objects_[j];
             if (object->getOpacity() == 255 && object->getBoundingBox().containsPoint(p)) {
                 scanObject(j);

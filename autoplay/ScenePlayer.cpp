@@ -3,6 +3,7 @@
 #include "cw/scene/Menu.h"
 #include "cw/scene/Sprite.h"
 
+#include <cstdio>
 #include <map>
 
 namespace autoplay {
@@ -11,6 +12,11 @@ namespace {
 std::map<std::string, ScenePlayerFactory>& registry() {
     static std::map<std::string, ScenePlayerFactory> players;
     return players;
+}
+
+FallbackPlayerFactory& fallback() {
+    static FallbackPlayerFactory player;
+    return player;
 }
 
 void collect(cw::Node* n, const std::function<bool(cw::Node*)>& pred, std::vector<cw::Node*>& out, bool first) {
@@ -31,10 +37,16 @@ bool registerScenePlayer(const std::string& className, ScenePlayerFactory factor
     return true;
 }
 
+bool registerFallbackPlayer(FallbackPlayerFactory factory) {
+    fallback() = std::move(factory);
+    return true;
+}
+
 std::unique_ptr<ScenePlayer> makeScenePlayer(const std::string& className) {
     auto it = registry().find(className);
-    if (it == registry().end()) return nullptr;
-    return it->second();
+    if (it != registry().end()) return it->second();
+    if (fallback() && !className.empty()) return fallback()(className);
+    return nullptr;
 }
 
 cw::Node* findNode(cw::Node* root, const std::function<bool(cw::Node*)>& pred) {
@@ -68,6 +80,24 @@ bool isShown(const cw::Node* node) {
         if (!n->isVisible() || n->getScaleX() == 0 || n->getScaleY() == 0) return false;
     }
     return true;
+}
+
+bool isMoving(const cw::Node* node) {
+    return node && node->getNumberOfRunningActions() > 0;
+}
+
+cw::Node* childWithPicture(const cw::Node* node, const std::string& picture) {
+    if (!node) return nullptr;
+    for (auto& c : node->getChildren())
+        if (pictureOf(c.get()) == picture) return c.get();
+    return nullptr;
+}
+
+int departmentOfListPicture(const std::string& picture) {
+    if (picture == "Fish_Packet_bag.png") return 9;
+    int d = 0;
+    if (std::sscanf(picture.c_str(), "Level_%d_thumb", &d) == 1 && d >= 1 && d <= 10) return d;
+    return 0;
 }
 
 cw::Vec2 worldCenter(const cw::Node* node) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct PlayContext {
     // Set by a player that cannot finish the day here (a department the game does not have yet):
     // the hub's player then leaves the day by the home button.
     bool abandonDay = false;
+    // Departments (1..10) found closed: their scene is an empty stand-in. A day whose list needs one of
+    // them cannot be finished, so the hub's player leaves it as soon as the list shows one.
+    std::set<int> closedDepartments;
+    // Days left by the home button or the back key because they could not be finished.
+    int daysAbandoned = 0;
 };
 
 class ScenePlayer {
@@ -36,7 +42,12 @@ using ScenePlayerFactory = std::function<std::unique_ptr<ScenePlayer>()>;
 // Registers the player of the scene whose root layer has this class name (called from a static
 // initialiser in the player's own file).
 bool registerScenePlayer(const std::string& className, ScenePlayerFactory factory);
+// The player of a scene class; the fallback player (below) for a class nobody registered, so that no
+// scene can hold the self-playing mode for ever.
 std::unique_ptr<ScenePlayer> makeScenePlayer(const std::string& className);
+// Registers the player used for scene classes without a player of their own (it gets the class name).
+using FallbackPlayerFactory = std::function<std::unique_ptr<ScenePlayer>(const std::string& className)>;
+bool registerFallbackPlayer(FallbackPlayerFactory factory);
 
 // --- helpers for players: what is on screen ---
 // Depth-first search under root.
@@ -51,5 +62,11 @@ bool isShown(const cw::Node* node);
 cw::Vec2 worldCenter(const cw::Node* node);
 // Picture shown by a sprite or a menu item, "" otherwise.
 std::string pictureOf(const cw::Node* node);
+// Something on screen is moving or changing (it runs an action); a child waits for it to settle.
+bool isMoving(const cw::Node* node);
+// The first direct child showing this picture, or null.
+cw::Node* childWithPicture(const cw::Node* node, const std::string& picture);
+// Department (1..10) whose list picture this is ("Level_<d>_thumb_...", the fish bag), or 0.
+int departmentOfListPicture(const std::string& picture);
 
 } // namespace autoplay

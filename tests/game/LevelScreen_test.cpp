@@ -680,6 +680,20 @@ TEST_F(LevelScreenTest, ADepartmentLeftByTheBackKeyAfterGettingItsWholeRowCounts
     EXPECT_EQ(PushedClass(), "Phase_11_CaseCounter");
 }
 
+TEST_F(LevelScreenTest, FinishingTheBurgerCounterDropsExactlyOneBurger) {
+    cwtest::HubSetup setup{.unlockedUpTo = 10};
+    setup.seed = SeedWithDepartmentItems(setup, 7, 1);
+    StartShopping(setup);
+    ASSERT_EQ(ColumnsToGet(7), (std::vector<int>{1}));
+    EnterByEntry(EntryOf(7, 1));
+    EXPECT_EQ(PushedClass(), "Burger_View");
+    ReturnFromDepartment(7, {1}, 7);
+    std::vector<cw::Sprite*> packets = Packets();
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0]->pictureName(), "Burger_Packet_1.png");
+    EXPECT_TRUE(hub()->entryTick(EntryOf(7, 1))->isVisible());
+}
+
 TEST_F(LevelScreenTest, ACellThatWasNeverListedIsIgnoredOnReturn) {
     StartShopping();
     int department = ListedDepartments().front();

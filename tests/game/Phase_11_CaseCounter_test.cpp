@@ -80,12 +80,25 @@ class CashCounter : public cwtest::GameTest {
         return done();
     }
 
+    // The object a tap at the centre of object j scans: the topmost unscanned one under the finger.
+    int topmostAt(int j) const {
+        const Vec2 p = cw::testing::Harness::worldCenter(cash_->object(j));
+        for (int k = cash_->Total_Object - 1; k >= 0; --k)
+            if (!cash_->isSelected(k) && cash_->object(k)->getBoundingBox().containsPoint(p)) return k;
+        return -1;
+    }
+
     // Scans every object on the belt, one tap each once touch is on.
     void scanAll() {
-        for (int j = 0; j < cash_->Total_Object; ++j) {
-            ASSERT_TRUE(waitFor([&] { return cash_->isTouchEnabled(); }, 4.0)) << "object " << j;
+        for (int n = 0; n < cash_->Total_Object; ++n) {
+            ASSERT_TRUE(waitFor([&] { return cash_->isTouchEnabled(); }, 4.0)) << "scan " << n;
+            int j = 0;
+            while (cash_->isSelected(j))
+                ++j;
+            const int expected = topmostAt(j);
             harness->tap(cw::testing::Harness::worldCenter(cash_->object(j)));
-            ASSERT_TRUE(cash_->isSelected(j)) << "object " << j;
+            ASSERT_TRUE(cash_->isSelected(expected)) << "the topmost item under the finger is scanned";
+            ASSERT_EQ(cash_->Scanned_Count, n + 1);
         }
     }
 
@@ -209,14 +222,14 @@ TEST_F(CashCounter, ScanningOneObjectAddsARandomPriceAndSendsItOff) {
     step(2.0);
     ASSERT_TRUE(cash_->isTouchEnabled());
     auto rails = cash_->conveyor();
-    harness->tap(cw::testing::Harness::worldCenter(cash_->object(1)));
-    EXPECT_EQ(cash_->object(1)->getOpacity(), 254);
+    harness->tap(cw::testing::Harness::worldCenter(cash_->object(0)));
+    EXPECT_EQ(cash_->object(0)->getOpacity(), 254);
     EXPECT_FALSE(cash_->isTouchEnabled());
     EXPECT_EQ(played("I NEED TO SCAN IT .mp3"), 1);
     const Vec2 railAt = rails[0]->getPosition();
     step(0.5);
     EXPECT_EQ(rails[0]->getPosition(), railAt) << "the belt stops while an item is scanned";
-    EXPECT_EQ(cash_->object(1)->getPosition(), Vec2(195, 250));
+    EXPECT_EQ(cash_->object(0)->getPosition(), Vec2(195, 250));
     step(0.6);
     EXPECT_GE(cash_->Total_Price, 30);
     EXPECT_LE(cash_->Total_Price, 35);
@@ -224,10 +237,13 @@ TEST_F(CashCounter, ScanningOneObjectAddsARandomPriceAndSendsItOff) {
     step(1.5);
     EXPECT_TRUE(cash_->isTouchEnabled());
     EXPECT_NE(rails[0]->getPosition(), railAt);
-    harness->tap(cw::testing::Harness::worldCenter(cash_->object(0)));
+    // Item 1 lies under item 2: a tap on it scans item 2, the one on top.
+    harness->tap(cw::testing::Harness::worldCenter(cash_->object(1)));
+    EXPECT_TRUE(cash_->isSelected(2));
+    EXPECT_FALSE(cash_->isSelected(1));
     EXPECT_EQ(played("I NEED TO SCAN IT .mp3"), 1) << "said the first time only";
     step(3.5);
-    EXPECT_EQ(cash_->object(1)->getPosition(), Vec2(10000, 10000));
+    EXPECT_EQ(cash_->object(0)->getPosition(), Vec2(10000, 10000));
     EXPECT_EQ(cash_->Scanned_Count, 2);
     EXPECT_FALSE(cash_->Payment_Phase);
 }

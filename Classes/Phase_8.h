@@ -72,7 +72,6 @@ class Phase_8 : public cw::Layer {
     // --- vocals ---
     void playVocal();
     void EntryVocal();
-    void ItemName();
     void TapSound();
     void PutSound();
 
@@ -120,7 +119,6 @@ class Phase_8 : public cw::Layer {
 
   private:
     void putOn(cw::Sprite* piece, bool fitting);
-    cw::Sprite* selectedPiece() const;
 
     float axisX_ = 1, axisY_ = 1, uniform_ = 1;
 };

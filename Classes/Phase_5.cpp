@@ -1,0 +1,542 @@
+#include "Phase_5.h"
+
+#include "CustomActions.h"
+#include "GameGlobals.h"
+#include "ParticleSetup.h"
+#include "Toolkit.h"
+
+#include "cw/base/Log.h"
+
+#include <cstdio>
+#include <vector>
+
+using namespace cw;
+
+namespace {
+
+// playVocal's table: entry prompts (1, 2), cheering (3..11), try again (12..14).
+const std::vector<std::string> kVocals = {"CHOOSE THE DRINK THAT SHOWN ON THE LIST .mp3",
+                                          "CHOOSE THE RIGHT DRINK FOR THEM .mp3",
+                                          "GENIUS .mp3",
+                                          "GOOD JOB .mp3",
+                                          "GREAT .mp3",
+                                          "IMPRESSIVE .mp3",
+                                          "THAT'S AWESOME.mp3",
+                                          "THAT'S NICE .mp3",
+                                          "WONDERFUL .mp3",
+                                          "YOU ARE CLEVER .mp3",
+                                          "YOU ARE GREAT .mp3",
+                                          "NOT THAT 1.mp3",
+                                          "OH NOT THAT 1 .mp3",
+                                          "TRY ANOTHER 1.mp3"};
+
+const char* const kDrinkNames[Phase_5::kDrinks] = {"SODA CAN .mp3",    "GRAPE JUICE .mp3", "WATER .mp3",
+                                                   "BEENS .mp3",       "MANGO JUICE .mp3", "GUAVA JUICE .mp3",
+                                                   "ICE CREAM .mp3",   "COFFE.mp3"};
+
+constexpr int kDrinkTag = 1000;
+constexpr int kWindowZ = 2;
+constexpr int kJumpingZ = 10;
+constexpr int kTrayZ = 1;
+constexpr int kDraggedTrayZ = 50;
+constexpr float kDragLift = 120;
+constexpr Vec2 kDropPoint{560, 204};
+constexpr Vec2 kSlotPoint{560, 145};
+
+std::string format(const char* pattern, int value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+RefPtr<Animation> flapFrames(std::initializer_list<int> frames, float delay) {
+    std::vector<std::string> pictures;
+    for (int f : frames)
+        pictures.push_back(format("P5_MachinePart%d.png", f));
+    return Animation::create(pictures, delay);
+}
+
+// Two beats of a pulse to `up` and back to `down`, 0.2 s each.
+RefPtr<Action> pulseTwice(float up, float down) {
+    return Repeat::create(Sequence::create(ScaleTo::create(0.2f, up), ScaleTo::create(0.2f, down)), 2);
+}
+
+} // namespace
+
+const std::array<Vec2, Phase_5::kDrinks> Phase_5::kDrinkPlaces = {
+    {{341, 443}, {482, 443}, {631, 443}, {767, 443}, {343, 242}, {487, 242}, {630, 242}, {773, 242}}};
+
+const std::array<Vec2, Phase_5::kDrinks> Phase_5::kButtonPlaces = {
+    {{342, 421}, {485, 421}, {628, 421}, {771, 421}, {342, 221}, {485, 221}, {628, 221}, {771, 221}}};
+
+std::string Phase_5::DrinkName(int drink) {
+    if (drink < 0 || drink >= kDrinks) return "";
+    return kDrinkNames[drink];
+}
+
+RefPtr<Scene> Phase_5::scene() {
+    auto s = Scene::create();
+    if (auto layer = create()) s->addChild(layer);
+    return s;
+}
+
+RefPtr<Phase_5> Phase_5::create() {
+    return createNode<Phase_5>();
+}
+
+// ================================================================================================
+// Building
+// ================================================================================================
+
+bool Phase_5::init() {
+    if (!Layer::init()) return false;
+    setClassName("Phase_5");
+
+    DepartmentFrameValues values;
+    values.Department = 5;
+    values.ClassName = "Phase_5";
+    values.ScrollStartScale = 0;
+    values.RightSigns = DepartmentFrameValues::Signs::OnLayer;
+    values.SignOffset = {25, -25};
+    values.SignTagBase = kDrinkTag;
+    values.OwnTap = {true, 0.85f, 0.75f};
+    values.OtherTap = {true, 0.85f, 0.75f};
+    values.NamedEntries = kSlots;
+    values.ItemNameTime = 2.5f;
+    values.PagingFeedback = true;
+    Frame.Attach(this, values);
+    // Item names stop the vocal now playing, which the frame's own entry tap does not do.
+    Frame.On_Entry_Tap = [this](int k, MenuItem* item) { entryTap(k, item); };
+    Frame.Begin_Build();
+
+    Got_Count = 0;
+    finishing_ = false;
+    auto particles = ParticleSetup::create();
+    if (particles) {
+        addChild(particles, 100);
+        particles_ = particles;
+    }
+    P5_Prtcl = particles_;
+
+    Chosen_Drink = -1;
+    Judged_Drink = -1;
+    Create_background();
+    Left_Panel_Create();
+
+    Frame.VocalIndex = int(arc4random() & 1) + 1;
+    scheduleOnce([this](float) { playVocal(); }, 0.5f, "playVocal");
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 0.9f, "Common_Panel_Zoom");
+    schedule([this](float) { ObjectZoomInOut(); }, 4.0f, "ObjectZoomInOut");
+
+    TouchOn();
+    Frame.Create_Home_Button();
+    return true;
+}
+
+void Phase_5::Create_background() {
+    auto bg = Sprite::create("P5_Ipad.png");
+    bg->setPosition(512, 384);
+    addChild(bg, 0);
+    background_ = bg;
+
+    // Never shown: it carries the item-name timer.
+    auto tag = Sprite::create("P5_Tag.png");
+    tag->setPosition(535.832825f, 703.392029f);
+    tag->setVisible(false);
+    addChild(tag, 1);
+    tag_ = tag;
+    Frame.ItemNameTimer = tag;
+}
+
+void Phase_5::Left_Panel_Create() {
+    for (int k = 0; k < kSlots; ++k) {
+        Bottle_Slot[k] = 0;
+        Bottle_Column[k] = 0;
+    }
+    int total = 0;
+    for (int c = 0; c <= 15; ++c) {
+        if (Items_To_Get[5][c] == 0) continue;
+        // Only columns 1..8 name a drink, and the machine has three slots; anything else would index
+        // past the drinks.
+        if (c < 1 || c > kDrinks) {
+            cw::logf("Phase_5: row 5 column %d names no drink; ignored", c);
+            continue;
+        }
+        if (total == kSlots) {
+            cw::logf("Phase_5: row 5 lists more than %d drinks; column %d ignored", kSlots, c);
+            continue;
+        }
+        Bottle_Slot[total] = c;
+        Bottle_Column[total] = c;
+        ++total;
+    }
+    Frame.OwnColumns.assign(Bottle_Column, Bottle_Column + total);
+    Frame.Total_Item = total;
+
+    Create_Scroll();
+    Scroll_In();
+    Create_Machine();
+    Create_Objects();
+
+    for (int k = 0; k < total; ++k) {
+        Bottle_Slot[k] = Bottle_Column[k] - 1;
+        drinks_[size_t(Bottle_Slot[k])]->setTag(kDrinkTag + k);
+    }
+}
+
+// ================================================================================================
+// The machine
+// ================================================================================================
+
+void Phase_5::Create_Machine() {
+    auto machine = Sprite::create("P5_Machine.png");
+    machine->setPosition(546, 324);
+    addChild(machine, 1);
+    machine_ = machine;
+
+    auto layer = Layer::create();
+    layer->setPosition(0, 0);
+    addChild(layer, 1);
+    machineLayer_ = layer;
+
+    auto inner = Sprite::create("P5_machineInner1.png");
+    inner->setPosition(571.90564f, 394.861298f);
+    machineLayer_->addChild(inner, 2);
+    inner_ = inner;
+
+    for (int i = 0; i < kDrinks; ++i) {
+        auto button = Sprite::create("P5_Button.png");
+        button->setPosition(kButtonPlaces[size_t(i)]);
+        auto digit = Sprite::create(format("P5_Digit%d.png", i + 1));
+        const Size size = button->getContentSize();
+        digit->setPosition(size.width / 2, size.height / 2);
+        button->addChild(digit);
+        machineLayer_->addChild(button, 4);
+        buttons_[size_t(i)] = button;
+    }
+
+    auto front = Sprite::create("P5_Machine_FrontPart.png");
+    front->setPosition(580, 177);
+    machineLayer_->addChild(front, 3);
+    front_ = front;
+
+    auto trayPart = Sprite::create("P5_MachinePart5.png");
+    trayPart->setPosition(596, 82);
+    addChild(trayPart, kTrayZ);
+    trayPart_ = trayPart;
+
+    auto flap = Sprite::create("P5_MachinePart1.png");
+    flap->setPosition(596, 82);
+    addChild(flap, kTrayZ);
+    flap_ = flap;
+}
+
+void Phase_5::Create_Objects() {
+    for (int i = 0; i < kDrinks; ++i) {
+        auto drink = Sprite::create(format("P5_Used_Object%d.png", i));
+        drink->setAnchorPoint({0.5f, 0});
+        drink->setPosition(kDrinkPlaces[size_t(i)]);
+        drink->setTag(kDrinkTag);
+        machineLayer_->addChild(drink, kWindowZ);
+        drinks_[size_t(i)] = drink;
+    }
+
+    auto tray = Sprite::create("Level_5_thumb_1.png");
+    tray->setPosition(kTrayHome);
+    tray->setRotation(-90);
+    tray->setScale(0);
+    addChild(tray, kTrayZ);
+    trayDrink_ = tray;
+
+    auto wrong = Sprite::create("Phase3_Wrong-Object-Icon.png");
+    wrong->setScale(0);
+    addChild(wrong, 55);
+    wrongIcon_ = wrong;
+}
+
+void Phase_5::setTrayPicture(int drink) {
+    if (drink < 0 || drink >= kDrinks) return;
+    trayDrink_->setTexture(format("Level_5_thumb_%d.png", drink + 1));
+    trayDrink_->setTag(drinks_[size_t(drink)]->getTag());
+}
+
+void Phase_5::MachineDoorOpen() {
+    PlayEffect("can come out from machine.mp3");
+    // The tray shows the drink that fell last (see onTouchBegan for why it is set here too).
+    setTrayPicture(Judged_Drink);
+    trayDrink_->setRotation(-90);
+    trayDrink_->setLocalZOrder(kTrayZ);
+    trayPart_->setLocalZOrder(kTrayZ);
+    flap_->setLocalZOrder(kTrayZ);
+    trayDrink_->runAction(
+        Sequence::create(DelayTime::create(0.1f), CallFuncN::create([](Node* n) { n->setScale(1); })));
+    Flap_Open = true;
+    flap_->runAction(Animate::create(flapFrames({1, 2, 3}, 0.1f)));
+}
+
+void Phase_5::MachineDoorClose() {
+    if (!Flap_Open) return;
+    // Also drops a pending "show at scale 1" of a flap that opened less than 0.1 s ago, which would
+    // otherwise bring the drink back into a closed tray.
+    trayDrink_->stopAllActions();
+    trayDrink_->setScale(0);
+    Flap_Open = false;
+    flap_->runAction(Animate::create(flapFrames({4, 3, 2, 1}, 0.05f)));
+}
+
+void Phase_5::Vibrate_machine() {
+    machineLayer_->stopAllActions();
+    auto shake = Sequence::create(MoveTo::create(0.1f, {2, 2}), MoveTo::create(0.1f, {0, 0}));
+    machineLayer_->runAction(Speed::create(Repeat::create(shake, 5), 1.5f));
+}
+
+// ================================================================================================
+// Vocals and hints
+// ================================================================================================
+
+void Phase_5::playVocal() {
+    Frame.playVocal(kVocals, Frame.VocalIndex, background_, 1.5f);
+}
+
+void Phase_5::sayName(int slot) {
+    if (slot < 0 || slot >= kSlots) return;
+    const std::string file = DrinkName(Bottle_Column[slot] - 1);
+    if (file.empty()) return;
+    Frame.Play_Vocal(file);
+}
+
+void Phase_5::ItemName1() {
+    sayName(0);
+}
+
+void Phase_5::ItemName2() {
+    sayName(1);
+}
+
+void Phase_5::ItemName3() {
+    sayName(2);
+}
+
+void Phase_5::SlideSound() {
+    if (Slide_Sound_Id > 0) StopEffect(Slide_Sound_Id);
+    Slide_Sound_Id = PlayEffect("can slide .mp3");
+}
+
+void Phase_5::entryTap(int k, MenuItem* item) {
+    TapSound();
+    item->runAction(Sequence::create(ScaleTo::create(0.2f, 0.85f), ScaleTo::create(0.2f, 0.75f)));
+    if (k >= kSlots || k >= Frame.Total_Item) return;
+    if (!DepartmentFrame::Start_Timer(tag_, Frame.Values().ItemNameTime)) return;
+    if (k == 0) ItemName1();
+    if (k == 1) ItemName2();
+    if (k == 2) ItemName3();
+}
+
+void Phase_5::ObjectZoomInOut() {
+    if (trayDrink_->getScaleY() != 0 && trayDrink_->getNumberOfRunningActions() == 0) {
+        trayDrink_->runAction(pulseTwice(1.2f, 1.1f));
+        return;
+    }
+    const int total = Frame.Total_Item;
+    int entry = -1;
+    if (total == 1)
+        entry = 0;
+    else if (total == 2)
+        entry = (arc4random() & 1) ? 1 : 0;
+    else if (total == 3)
+        entry = int(arc4random() % 3);
+    if (entry < 0 || Frame.Is_Entry_Got(entry)) return;
+    Sprite* drink = drinks_[size_t(Bottle_Slot[entry])];
+    // A drink on its way into the machine keeps its own animation (a pulse would show it squashed
+    // inside the machine).
+    if (drink->getNumberOfRunningActions() > 0) return;
+    drink->runAction(pulseTwice(1.1f, 1.0f));
+}
+
+void Phase_5::ObjectZoomInOutCall() {
+    schedule([this](float) { ObjectZoomInOut(); }, 4.0f, "ObjectZoomInOut");
+}
+
+// ================================================================================================
+// Touches
+// ================================================================================================
+
+bool Phase_5::onTouchBegan(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+    Frame.Touch_Begin_Point = Frame.Touch_Point;
+    const Vec2 inMachine = machineLayer_->convertToNodeSpace(touch.location);
+
+    for (int i = 0; i < kDrinks; ++i) {
+        Sprite* drink = drinks_[size_t(i)];
+        const bool hit = drink->getBoundingBox().containsPoint(inMachine) ||
+                         buttons_[size_t(i)]->getBoundingBox().containsPoint(inMachine);
+        if (!hit || drink->getNumberOfRunningActions() > 0) continue;
+        unschedule("ObjectZoomInOut");
+        TapSound();
+        Chosen_Drink = i;
+        Judged_Drink = i;
+        unschedule("Vibrate_machine");
+        unschedule("MachineDoorOpen");
+        flap_->stopAllActions();
+        MachineDoorClose();
+        // A tray drink still flying to the panel (or to the wrong icon) keeps its picture; the new
+        // drink's picture is put on when the flap opens.
+        if (trayDrink_->getOpacity() == 255) setTrayPicture(i);
+    }
+
+    // After a wrong drink the tray drink is squashed flat (horizontal scale 1.1, vertical 0): it is
+    // invisible and must not be picked up, so both scales are tested.
+    if (trayDrink_->getBoundingBox().containsPoint(Frame.Touch_Point) && trayDrink_->getOpacity() == 255 &&
+        trayDrink_->getScaleX() != 0 && trayDrink_->getScaleY() != 0) {
+        unschedule("ObjectZoomInOut");
+        trayDrink_->setLocalZOrder(kDraggedTrayZ);
+        Is_Dragging = true;
+        TapSound();
+    }
+    return true;
+}
+
+void Phase_5::onTouchMoved(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+    if (!Is_Dragging) return;
+    trayDrink_->setPosition(Frame.Touch_Point.x, Frame.Touch_Point.y + kDragLift);
+    trayDrink_->setRotation(0);
+}
+
+void Phase_5::onTouchEnded(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+
+    if (Chosen_Drink >= 0) {
+        const int i = Chosen_Drink;
+        Jump_Height = i > 3 ? 100.0f : 150.0f;
+        scheduleOnce([this](float) { SlideSound(); }, 0.5f, "SlideSound");
+        Sprite* drink = drinks_[size_t(i)];
+        drink->stopAllActions();
+        drink->setScale(1);
+        drink->setLocalZOrder(kJumpingZ);
+        drink->runAction(Sequence::create(
+            JumpTo::create(0.5f, kDropPoint, Jump_Height, 1), ZorderChange::create(kWindowZ),
+            Spawn::create(MoveTo::create(0.058f, kSlotPoint), ScaleTo::create(0.05f, 1.0f, 0.0f)),
+            DelayTime::create(0.7f), Place::create(kDrinkPlaces[size_t(i)]), ScaleTo::create(0.15f, 1.2f),
+            ScaleTo::create(0.1f, 0.8f), ScaleTo::create(0.1f, 1.0f), ZorderChange::create(kWindowZ)));
+        // The shake starts when the drink has dropped out of sight; scheduled (not in the drink's
+        // sequence) so that a new tap can cancel it.
+        scheduleOnce([this](float) { Vibrate_machine(); }, 0.558f, "Vibrate_machine");
+        scheduleOnce([this](float) { MachineDoorOpen(); }, 1.5f, "MachineDoorOpen");
+        Chosen_Drink = -1;
+        scheduleOnce([this](float) { ObjectZoomInOutCall(); }, 1.0f, "ObjectZoomInOutCall");
+    }
+
+    if (Is_Dragging) {
+        flap_->stopAllActions();
+        MachineDoorClose();
+        Check_Complete();
+        Is_Dragging = false;
+        scheduleOnce([this](float) { ObjectZoomInOutCall(); }, 1.0f, "ObjectZoomInOutCall");
+    }
+}
+
+void Phase_5::TouchOn() {
+    if (finishing_) return;
+    Frame.TouchOn();
+}
+
+// ================================================================================================
+// Judging
+// ================================================================================================
+
+void Phase_5::Check_Complete() {
+    bool right = false;
+    if (Judged_Drink >= 0 && Judged_Drink < kDrinks && drinks_[size_t(Judged_Drink)]->getTag() != 0) {
+        // Only the used slots: a free slot holds 0, which is also drink 0.
+        for (int k = 0; k < Frame.Total_Item; ++k)
+            if (Bottle_Slot[k] == Judged_Drink) right = true;
+    }
+    if (right)
+        Right_Sign_Check();
+    else
+        pickedWrong();
+}
+
+void Phase_5::pickedWrong() {
+    Frame.TouchOffFor(2.5f);
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 0.5f, "Common_Panel_Zoom");
+    MachineDoorClose();
+
+    trayDrink_->stopAllActions();
+    trayDrink_->setRotation(0);
+    trayDrink_->setOpacity(254);
+    trayDrink_->runAction(Sequence::create(
+        Spawn::create(ScaleTo::create(0.5f, 1.1f), MoveTo::create(0.5f, kWrongPlace)), DelayTime::create(2.0f),
+        ScaleTo::create(0, 1.1f, 0.0f), Place::create(kTrayHome), CallFuncN::create([](Node* n) {
+            n->setRotation(-90);
+            n->setOpacity(255);
+        }),
+        ZorderChange::create(kTrayZ)));
+
+    wrongIcon_->stopAllActions();
+    wrongIcon_->setPosition(kWrongIconPlace);
+    wrongIcon_->runAction(Sequence::create(
+        DelayTime::create(0.5f), EaseBackOut::create(ScaleTo::create(0.2f, 0.6f)),
+        SoundAction::create("wrong tap.mp3", 0.2f), pulseTwice(0.75f, 0.6f), DelayTime::create(1.0f),
+        ScaleTo::create(0, 0.0f)));
+
+    Frame.VocalIndex = int(arc4random() % 3) + 12;
+    scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
+    Is_Dragging = false;
+}
+
+void Phase_5::Right_Sign_Check() {
+    for (int k = 0; k < Frame.Total_Item && k < int(Frame.RightSigns.size()); ++k) {
+        Sprite* sign = Frame.RightSigns[size_t(k)].get();
+        if (!sign || sign->getTag() != trayDrink_->getTag() || sign->getScaleX() != 0) continue;
+
+        trayDrink_->setOpacity(254);
+        drinks_[size_t(Bottle_Slot[k])]->setTag(0);
+        if (k < int(Frame.Thumbnails.size()) && Frame.Thumbnails[size_t(k)])
+            Frame.Thumbnails[size_t(k)]->runAction(
+                Sequence::create(DelayTime::create(0.85f), TintTo::create(0, 100, 100, 100)));
+        if (Frame.Scroll_Counter > 5) Scroll_To_First();
+        ++Got_Count;
+        if (particles_) particles_->ResetParticle(false, sign->getPosition(), 0.75f);
+
+        trayDrink_->stopAllActions();
+        trayDrink_->setRotation(0);
+        trayDrink_->runAction(Sequence::create(
+            Spawn::create(MoveTo::create(0.5f, DepartmentFrame::Slots[k % 3]), ScaleTo::create(0.5f, 0.6f)),
+            ScaleTo::create(0, 0.0f), Place::create(kTrayHome), ZorderChange::create(kTrayZ),
+            CallFuncN::create([](Node* n) { n->setOpacity(255); })));
+
+        sign->runAction(
+            Sequence::create(DelayTime::create(0.5f), EaseBackOut::create(ScaleTo::create(0.2f, 0.75f))));
+        Is_Dragging = false;
+
+        if (Got_Count == Frame.Total_Item) {
+            Frame.Disable_KeyBack();
+            unschedule("Enable_KeyBack");
+            // Nothing is left to do here: touch stays off so that no drink starts falling (or is judged
+            // wrong) while the department completes.
+            finishing_ = true;
+            unschedule("TouchOn");
+            TouchOff();
+            scheduleOnce([this](float) { LevelComplete(); }, 1.0f, "LevelComplete");
+        }
+        Frame.VocalIndex = int(arc4random() % 9) + 3;
+        scheduleOnce([this](float) { playVocal(); }, 1.0f, "playVocal");
+        return;
+    }
+    // No entry waits for this drink (its sign is already shown): it goes the way of a wrong one
+    // rather than lying invisible where it was let go.
+    pickedWrong();
+}
+
+// ================================================================================================
+// Completion
+// ================================================================================================
+
+void Phase_5::LevelComplete() {
+    finishing_ = true;
+    // Panel menu, back key and touch off, the completion shower in 0.4 s, the row marked, Navigate in
+    // 1.0 s (isBackToLevel 5).
+    Frame.Complete(particles_, {512, 384}, 0.4f, true);
+}

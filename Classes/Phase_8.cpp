@@ -1,0 +1,526 @@
+#include "Phase_8.h"
+
+#include "CustomActions.h"
+#include "GameGlobals.h"
+#include "ParticleSetup.h"
+#include "SkeletonHelpers.h"
+#include "Toolkit.h"
+
+#include <cstdio>
+
+using namespace cw;
+
+namespace {
+
+constexpr int kListedTag = 1000;
+constexpr int kUpTag = 3000;
+constexpr int kDownTag = 4000;
+constexpr uint8_t kFree = 255;
+constexpr uint8_t kTouched = 254;
+// The character's reactions and idle play run on this track.
+constexpr int kTrack = 1;
+
+struct Reaction {
+    const char* animation;
+    const char* voice;
+};
+// By kind: the happy try-on of a fitting piece and the lost oversized one.
+constexpr Reaction kFits[3] = {{"Look_pent_Happy", "Panda_Look_pent_Happy.mp3"},
+                               {"Look_Shoes_Happy", "Panda_Look_Shoes_Happy.mp3"},
+                               {"Look_T_Shirt_Happy", "Panda_Look_T_Shirt_Happy.mp3"}};
+constexpr Reaction kLoses[3] = {{"Lose_Pent", "Panda_Lose_Pent.mp3"},
+                                {"Lose_Shoes", "Panda_Lose_Shoes.mp3"},
+                                {"Lose_T_Shirt", "Panda_Lose_T_Shirt.mp3"}};
+
+bool validKind(int kind) {
+    return kind >= 0 && kind < Phase_8::kKinds;
+}
+
+RefPtr<FiniteTimeAction> opacityTo(Node* node, uint8_t opacity) {
+    return CallFunc::create([node, opacity] { node->setOpacity(opacity); });
+}
+
+std::string printed(const char* pattern, int a, int b) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, a, b);
+    return buffer;
+}
+
+} // namespace
+
+const std::array<Vec2, Phase_8::kKinds> Phase_8::kSmallHome = {{{694, 413}, {690, 195}, {923, 382}}};
+const std::array<Vec2, Phase_8::kKinds> Phase_8::kBigHome = {{{593, 360}, {870, 192}, {848, 368}}};
+const std::array<Vec2, Phase_8::kKinds> Phase_8::kBodyTarget = {{{333, 115}, {325, 12}, {333, 200}}};
+const std::array<const char*, Phase_8::kKinds> Phase_8::kItemNames = {"BOTTOM.mp3", "SHOES .mp3", "TOP .mp3"};
+const std::vector<std::string> Phase_8::kVocals = {
+    "OH THAT'S TOO BIG .mp3", "NO TRY ANOTHER 1.mp3", "OH THAT'S TOO SMALL .mp3", "TOO SMALL.mp3",
+    "GREAT .mp3",             "IMPRESSIVE .mp3",      "THAT'S AWESOME.mp3",       "THAT'S NICE .mp3",
+    "WONDERFUL .mp3",         "YOU ARE CLEVER .mp3",  "YOU ARE GREAT .mp3"};
+
+std::string Phase_8::SmallPicture(int kind) {
+    return printed("P8_BoyGirl%d_Small%d.png", 1, kind + 1);
+}
+std::string Phase_8::BigPicture(int kind) {
+    return printed("P8_BoyGirl%d_Big%d.png", 1, kind + 1);
+}
+
+RefPtr<Scene> Phase_8::scene() {
+    auto s = Scene::create();
+    if (auto layer = create()) s->addChild(layer);
+    return s;
+}
+
+RefPtr<Phase_8> Phase_8::create() {
+    return createNode<Phase_8>();
+}
+
+// ================================================================================================
+// Building
+// ================================================================================================
+
+bool Phase_8::init() {
+    if (!cw::Layer::init()) return false;
+    setClassName("Phase_8");
+
+    const Size design = Director::instance()->getDesignSize();
+    axisX_ = design.width > 0 ? design.width / 1024.0f : 1.0f;
+    axisY_ = design.height > 0 ? design.height / 768.0f : 1.0f;
+    uniform_ = (axisX_ + axisY_) / 2;
+
+    DepartmentFrameValues values;
+    values.Department = 8;
+    values.ClassName = "Phase_8";
+    values.ScrollZ = 5;
+    values.ScrollStartScale = 0;
+    values.RightSigns = DepartmentFrameValues::Signs::OnLayer;
+    values.SignOffset = {25, -25};
+    values.SignTagBase = 1000;
+    values.OwnTap = {true, 0.85f, 0.75f};
+    values.OtherTap = {false, 0, 0};
+    values.NamedEntries = 1;
+    values.ItemName = [](int column) {
+        return (column >= 1 && column <= kKinds) ? std::string(kItemNames[column - 1]) : std::string();
+    };
+    values.ItemNameTime = 2.5f;
+    // Up and down sound differently here; Scroll_Action gives their feedback.
+    values.PagingFeedback = false;
+    values.TapFile = "tap.mp3";
+    values.ZoomDelay = 0.1f;
+    Frame.Attach(this, values);
+    Frame.Scroll_Callback = [this](MenuItem* item) { Scroll_Action(item); };
+
+    // 1. Effects stopped, Enable_KeyBack in 3.0 s, analytics; nothing selected.
+    Frame.Begin_Build();
+    Selected_Small = -1;
+    Selected_Big = -1;
+
+    // 2. Two celebration layers: the burst on the right sign and the completion shower.
+    for (int i = 0; i < 2; ++i) {
+        P8_Prtcl[i] = nullptr;
+        if (auto p = ParticleSetup::create()) {
+            addChild(p, 100);
+            P8_Prtcl[i] = p;
+        }
+    }
+
+    // 3. Room, listed kind, clothes, side panel, character.
+    Background_Create();
+    Left_Panel_Create();
+    ClothCreate();
+    Create_Scroll();
+    Scroll_In();
+    Create_Json();
+
+    // 4. First reminder, the hint on the listed piece, the entry vocal.
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 0.5f, "Common_Panel_Zoom");
+    schedule([this](float) { ObjectZoomInOut(); }, 3.5f, "ObjectZoomInOut");
+    scheduleOnce([this](float) { EntryVocal(); }, 0.5f, "EntryVocal");
+
+    // 5. Touch on, home button.
+    TouchOn();
+    Frame.Create_Home_Button();
+    return true;
+}
+
+void Phase_8::Background_Create() {
+    const Size design = Director::instance()->getDesignSize();
+    auto bg = Sprite::create("P8_Ipad.png");
+    bg->setPosition(design.width / 2, design.height / 2);
+    bg->setScale(axisX_, axisY_);
+    addChild(bg, 1);
+    Background = bg;
+
+    auto carpet = Sprite::create("P8_Carpet.png");
+    carpet->setPosition(340, 86);
+    addChild(carpet, 1);
+    auto table = Sprite::create("P8_Table.png");
+    table->setPosition(787, 175);
+    addChild(table, 1);
+    auto pipe = Sprite::create(printed("P8_Pipe%d.png", 1, 0));
+    pipe->setPosition(753, 579);
+    addChild(pipe, 1);
+
+    auto timer = Sprite::create("Phase3_Wrong-Object-Icon.png");
+    timer->setScale(0);
+    addChild(timer, 55);
+    Item_Name_Timer = timer;
+    Frame.ItemNameTimer = timer;
+}
+
+void Phase_8::Left_Panel_Create() {
+    Total_Item = 0;
+    WhichPanel1 = 0;
+    for (int c = 0; c <= 15; ++c) {
+        if (Items_To_Get[8][c] == 0) continue;
+        WhichPanel1 = c;
+        Total_Item = 1;
+        break;
+    }
+    WhichPanel1 -= 1;
+    // Only columns 1..3 name clothes; anything else cannot be tried on.
+    if (Total_Item == 1 && !validKind(WhichPanel1)) {
+        logf("Phase_8: row 8 lists column %d, which is no piece of clothing", WhichPanel1 + 1);
+        Total_Item = 0;
+        WhichPanel1 = -1;
+    }
+    Frame.Total_Item = Total_Item;
+    Frame.OwnColumns.clear();
+    if (Total_Item == 1) Frame.OwnColumns.push_back(WhichPanel1 + 1);
+}
+
+void Phase_8::ClothCreate() {
+    static constexpr Vec2 kHangers[4] = {{587, 559}, {690, 559}, {847, 559}, {923, 559}};
+    for (int h = 0; h < 4; ++h) {
+        auto hanger = Sprite::create("P8_Hanger.png");
+        hanger->setPosition(kHangers[h]);
+        const float s = h == 1 ? 0.85f : 1.0f;
+        hanger->setScale(s * axisX_, s * axisY_);
+        addChild(hanger, 2);
+        Hangers[h] = hanger;
+    }
+    for (int k = 0; k < kKinds; ++k) {
+        auto small = Sprite::create(SmallPicture(k));
+        small->setAnchorPoint({0.5f, 0});
+        small->setPosition(kSmallHome[k]);
+        small->setScale(axisX_, axisY_);
+        small->setTag((Total_Item == 1 && k == WhichPanel1) ? kListedTag : 900 + k);
+        addChild(small, 3);
+        Small[k] = small;
+
+        auto big = Sprite::create(BigPicture(k));
+        big->setAnchorPoint({0.5f, 0});
+        big->setPosition(kBigHome[k]);
+        big->setScale(axisX_, axisY_);
+        big->setTag(0);
+        addChild(big, 3);
+        Big[k] = big;
+    }
+}
+
+void Phase_8::Create_Json() {
+    auto panda = CreateSkeleton("Panda_Front.json", "Panda_Front.atlas", 1.0f);
+    panda->setToSetupPose();
+    panda->setPosition(326, 70);
+    panda->setScale(0.7f * uniform_);
+    panda->setAnimation(kTrack, "Idle", true);
+    addChild(panda, 11);
+    Panda = panda;
+
+    auto shadow = Sprite::create("P8_Shadow.png");
+    shadow->setPosition(3, 22);
+    panda->addChild(shadow, -1);
+
+    scheduleOnce([this](float) { Idle_Animation_Call(); }, 0.2f, "Idle_Animation_Call");
+}
+
+// ================================================================================================
+// The side panel
+// ================================================================================================
+
+void Phase_8::Scroll_Action(MenuItem* item) {
+    if (!item) return;
+    auto pulse = [this](Node* button) {
+        button->runAction(
+            Sequence::create(ScaleTo::create(0.2f, 1.1f * uniform_), ScaleTo::create(0.2f, uniform_)));
+    };
+    if (item->getTag() == kUpTag && Frame.UpButton && Frame.UpButton->getOpacity() == 255) {
+        PutSound();
+        pulse(Frame.UpButton);
+    } else if (item->getTag() == kDownTag && Frame.DownButton && Frame.DownButton->getOpacity() == 255) {
+        TapSound();
+        pulse(Frame.DownButton);
+    }
+    Frame.Scroll_Action(item);
+}
+
+// ================================================================================================
+// Touches
+// ================================================================================================
+
+bool Phase_8::onTouchBegan(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+    Frame.Touch_Begin_Point = Frame.Touch_Point;
+    const Vec2 p = Frame.Touch_Point;
+    // No early exit: a fitting and an oversized piece of different kinds may both be taken up; the
+    // fitting one wins on release.
+    for (int k = 0; k < kKinds; ++k) {
+        Sprite* piece = nullptr;
+        if (Small[k]->getBoundingBox().containsPoint(p)) {
+            piece = Small[k];
+            Selected_Small = k;
+        } else if (Big[k]->getBoundingBox().containsPoint(p)) {
+            piece = Big[k];
+            Selected_Big = k;
+        }
+        if (!piece) continue;
+        TapSound();
+        piece->setOpacity(kTouched);
+        piece->setLocalZOrder(50);
+    }
+    return true;
+}
+
+void Phase_8::onTouchMoved(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+    Sprite* piece = nullptr;
+    if (validKind(Selected_Small) && Small[Selected_Small]->getNumberOfRunningActions() == 0)
+        piece = Small[Selected_Small];
+    else if (validKind(Selected_Big) && Big[Selected_Big]->getNumberOfRunningActions() == 0)
+        piece = Big[Selected_Big];
+    if (!piece) return;
+    piece->setLocalZOrder(50);
+    piece->setPosition(Frame.Touch_Point.x, Frame.Touch_Point.y + 50);
+    Is_Moved = true;
+}
+
+void Phase_8::onTouchEnded(const Touch& touch) {
+    Frame.Touch_Point = convertToNodeSpace(touch.location);
+    if (validKind(Selected_Small)) {
+        putOn(Small[Selected_Small], true);
+    } else if (validKind(Selected_Big)) {
+        putOn(Big[Selected_Big], false);
+    }
+}
+
+void Phase_8::putOn(Sprite* piece, bool fitting) {
+    const Rect body = fitting ? kSmallBody : kBigBody;
+    const int kind = fitting ? Selected_Small : Selected_Big;
+    auto tryOn = [this, fitting] {
+        if (fitting)
+            Check_Complete();
+        else
+            Big_ClothAction();
+    };
+
+    if (Is_Moved && piece->getBoundingBox().intersectsRect(body)) {
+        Drop_Position = piece->getPosition();
+        ClothSetpos();
+        piece->setPosition(Drop_Position);
+        piece->setLocalZOrder(50);
+        Is_Moved = false;
+        tryOn();
+        return;
+    }
+    if (!Is_Moved) {
+        if (piece->getNumberOfRunningActions() > 0) {
+            // Busy (pulsing, going home, being tried on): the tap is dropped, and so is the selection,
+            // or the next tap on another piece would try this one on instead.
+            if (fitting)
+                Selected_Small = -1;
+            else
+                Selected_Big = -1;
+            return;
+        }
+        ClothSetpos();
+        piece->setLocalZOrder(50);
+        tryOn();
+        Is_Moved = false;
+        return;
+    }
+    // Let go away from the character: home again.
+    piece->setLocalZOrder(50);
+    if (fitting) {
+        piece->runAction(Sequence::create(MoveTo::create(0.2f, kSmallHome[kind]), ZorderChange::create(3)));
+        Selected_Small = -1;
+    } else {
+        piece->runAction(
+            Sequence::create(MoveTo::create(0.2f, kBigHome[kind]), CallFunc::create([this] { ClothSetpos(); })));
+        Selected_Big = -1;
+    }
+    Is_Moved = false;
+}
+
+// ================================================================================================
+// Trying on
+// ================================================================================================
+
+void Phase_8::ClothSetpos() {
+    for (int k = 0; k < kKinds; ++k) {
+        Small[k]->stopAllActions();
+        Small[k]->setOpacity(kFree);
+        Small[k]->setPosition(kSmallHome[k]);
+        Small[k]->setLocalZOrder(3);
+        Big[k]->stopAllActions();
+        Big[k]->setOpacity(kFree);
+        Big[k]->setPosition(kBigHome[k]);
+        Big[k]->setLocalZOrder(3);
+    }
+}
+
+void Phase_8::ClothRunAction() {
+    const int kind = validKind(Selected_Small) ? Selected_Small : Selected_Big;
+    if (validKind(kind)) Body_Target = kBodyTarget[kind];
+}
+
+void Phase_8::Small_GetAnimationDuration(int kind) {
+    Animation_Duration = validKind(kind) ? GetAnimationDuration(Panda, kFits[kind].animation) : 0;
+}
+
+void Phase_8::Lose_GetAnimationDuration(int kind) {
+    Animation_Duration = validKind(kind) ? GetAnimationDuration(Panda, kLoses[kind].animation) : 0;
+}
+
+void Phase_8::Check_Complete() {
+    const int kind = Selected_Small;
+    if (!validKind(kind)) return;
+    Sprite* piece = Small[kind];
+
+    if (piece->getTag() == kListedTag && Total_Item == 1) {
+        Frame.VocalIndex = int(arc4random() % 7) + 5;
+        scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
+        if (Frame.Scroll_Counter > 5) Scroll_To_First();
+        // Found: the visit ends as completed, so a pending Enable_KeyBack must not let the back key
+        // report it as left early while the reaction plays.
+        Disable_KeyBack();
+        unschedule("Enable_KeyBack");
+        TouchOff();
+        ClothRunAction();
+        Small_GetAnimationDuration(kind);
+        piece->stopAllActions();
+        piece->runAction(Sequence::create(MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
+                                          CallFunc::create([this, kind] { Small_Cloth_Animation(kind); }),
+                                          DelayTime::create(Animation_Duration),
+                                          CallFunc::create([this] { Level_Complete(); })));
+        return;
+    }
+
+    Frame.VocalIndex = int(arc4random() & 1) + 3;
+    scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
+    ClothRunAction();
+    Small_GetAnimationDuration(kind);
+    piece->runAction(Sequence::create(
+        MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
+        CallFunc::create([this, kind] { Small_Cloth_Animation(kind); }), DelayTime::create(Animation_Duration),
+        CallFunc::create([this] { SmallClothValueReset(); }), opacityTo(piece, kFree),
+        MoveTo::create(0.2f, kSmallHome[kind]), ZorderChange::create(3)));
+}
+
+void Phase_8::Big_ClothAction() {
+    const int kind = Selected_Big;
+    if (!validKind(kind)) return;
+    Sprite* piece = Big[kind];
+
+    Frame.VocalIndex = int(arc4random() & 1) + 1;
+    scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
+    ClothRunAction();
+    piece->stopAllActions();
+    Lose_GetAnimationDuration(kind);
+    piece->runAction(Sequence::create(
+        MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
+        CallFunc::create([this, kind] { Big_Cloth_Animation(kind); }), DelayTime::create(Animation_Duration),
+        CallFunc::create([this] { Idle_Animation_Call(); }), CallFunc::create([this] { BigClothValueReset(); }),
+        opacityTo(piece, kFree), MoveTo::create(0.2f, kBigHome[kind]), ZorderChange::create(3)));
+}
+
+void Phase_8::Small_Cloth_Animation(int kind) {
+    if (!validKind(kind)) return;
+    unschedule("Idle_Animation");
+    Panda->setAnimation(kTrack, kFits[kind].animation, false);
+    Frame.Play_Vocal(kFits[kind].voice);
+    if (kind != WhichPanel1)
+        scheduleOnce([this](float) { Idle_Animation_Call(); }, GetAnimationDuration(Panda, kFits[kind].animation),
+                     "Idle_Animation_Call");
+    Selected_Small = -1;
+}
+
+void Phase_8::Big_Cloth_Animation(int kind) {
+    if (!validKind(kind)) return;
+    unschedule("Idle_Animation");
+    Panda->setAnimation(kTrack, kLoses[kind].animation, false);
+    Animation_Duration = GetAnimationDuration(Panda, kLoses[kind].animation);
+    PlayEffect(kLoses[kind].voice);
+    Panda->addAnimation(kTrack, "Idle", false);
+    Panda->addAnimation(kTrack, "Idle_EB", false);
+}
+
+void Phase_8::SmallClothValueReset() {
+    if (!Is_Moved) Selected_Small = -1;
+}
+
+void Phase_8::BigClothValueReset() {
+    if (!Is_Moved) Selected_Big = -1;
+}
+
+// ================================================================================================
+// The character and the hint
+// ================================================================================================
+
+void Phase_8::Idle_Animation_Call() {
+    Panda->addAnimation(kTrack, "Right", false);
+    schedule([this](float) { Idle_Animation(); }, 2.5f, "Idle_Animation");
+}
+
+void Phase_8::Idle_Animation() {
+    // Three animations (about 4 s) every 2.5 s would grow the queue for as long as the child waits:
+    // queue the next three only once the queue has run dry.
+    if (Panda->hasQueued(kTrack)) return;
+    static const char* const kPlays[4][3] = {
+        {"Right", "Idle_EB", "Idle"}, {"Left", "Idle", "Idle_EB"}, {"Idle_EB", "Idle", "Left"}, {"Up", "Idle", "Idle_EB"}};
+    const auto& play = kPlays[arc4random() & 3];
+    for (const char* name : play)
+        Panda->addAnimation(kTrack, name, false);
+}
+
+void Phase_8::ObjectZoomInOut() {
+    if (Total_Item != 1 || !validKind(WhichPanel1)) return;
+    Sprite* piece = Small[WhichPanel1];
+    if (piece->getOpacity() != kFree || piece->getNumberOfRunningActions() > 0) return;
+    auto beat = Sequence::create(ScaleTo::create(0.2f, 1.1f * axisX_, 1.1f * axisY_),
+                                 ScaleTo::create(0.2f, axisX_, axisY_));
+    piece->runAction(Repeat::create(beat, 2));
+}
+
+// ================================================================================================
+// Vocals
+// ================================================================================================
+
+void Phase_8::playVocal() {
+    // The background is the 3.0 s throttle: a vocal asked for while it runs is dropped.
+    Frame.playVocal(kVocals, Frame.VocalIndex, Background, 3.0f);
+}
+
+void Phase_8::EntryVocal() {
+    Frame.VocalId = PlayEffect("CHOOSE THE RIGHT 1.mp3");
+}
+
+void Phase_8::TapSound() {
+    PlayEffect("object tap.mp3");
+}
+
+void Phase_8::PutSound() {
+    PlayEffect("tap.mp3");
+}
+
+// ================================================================================================
+// Completion
+// ================================================================================================
+
+void Phase_8::Level_Complete() {
+    Disable_Scroll();
+    Vec2 signPoint = DepartmentFrame::Slots[0] + Vec2(25, -25);
+    if (!Frame.RightSigns.empty() && Frame.RightSigns[0]) signPoint = Frame.RightSigns[0]->getPosition();
+    Frame.Show_Right_Sign(0, 0, 0.2f);
+    if (P8_Prtcl[0]) P8_Prtcl[0]->ResetParticle(false, signPoint, 0);
+    // Back key, panel and touch off, the shower after 1.0 s, row 8 marked got, Navigate after 1.0 s.
+    Frame.Complete(P8_Prtcl[1], {512, 384}, 1.0f, true);
+}
