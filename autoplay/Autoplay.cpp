@@ -38,12 +38,13 @@ void Autoplay::frame(cw::Director& director) {
         if (currentClass_ == "Complete_Screen" && cls == "LevelScreen") {
             ++ctx_.daysFinished;
             ctx_.abandonDay = false;
-            cw::logf("Autoplay: day %d played", ctx_.daysFinished);
+            cw::logf("Autoplay: day %d played (game time %.1f s)", ctx_.daysFinished, ctx_.now);
         }
         if (cls == "LevelScreen" && currentClass_ != "LevelScreen" && players_.find(scene) == players_.end())
             ctx_.abandonDay = false;  // a new hub is a new day
         current_ = scene;
         currentClass_ = cls;
+        cw::logf("Autoplay: %s at game time %.1f s", cls.empty() ? "(no class)" : cls.c_str(), ctx_.now);
         sceneSince_ = ctx_.now;
         gestures_.clear();
         if (director.isTouchDown()) director.touchCancelled();

@@ -91,6 +91,8 @@ class LevelScreenPlayer : public ScenePlayer {
     std::vector<Entry> entries(cw::Node* layer) const {
         std::vector<Entry> out;
         for (cw::Node* n : findByPicture(layer, "Common_SidePanel_ItemBG.png")) {
+            // The entries are the menu items (tags 1000 + s), not the pictures inside them.
+            if (n->getTag() < kEntryTagBase || n->getTag() >= kEntryTagBase + 100) continue;
             Entry e;
             e.node = n;
             e.index = n->getTag() - kEntryTagBase;

@@ -246,6 +246,24 @@ TEST_F(Shelves, WrongPickBouncesHomeWithTheWrongIconAndChangesNothing) {
     EXPECT_FALSE(popped());
 }
 
+// The cheering timer (1.5 s on the background) drops a vocal asked for while it runs.
+TEST_F(Shelves, VocalsWithinTheCheeringTimeAreDropped) {
+    open({{3, 1}, {4, 2}});
+    step(4.0);
+    harness->tap(at(0, 2)); // wrong
+    ASSERT_EQ(playedAny(12, 14), 1);
+    EXPECT_GT(shelves_->background()->getNumberOfRunningActions(), 0u);
+    step(0.5);
+    auto [s, v] = wanted(0);
+    harness->tap(at(s, v)); // right, 0.5 s later
+    EXPECT_EQ(shelves_->Picked_Count, 1);
+    EXPECT_EQ(playedAny(1, 11), 0) << "dropped while the cheering timer runs";
+    step(1.2);
+    auto [s1, v1] = wanted(1);
+    harness->tap(at(s1, v1));
+    EXPECT_EQ(playedAny(1, 11), 1);
+}
+
 TEST_F(Shelves, WithOneEntryEveryObjectOfTheSecondSlotIsWrong) {
     open({{6, 3}});
     for (int v = 0; v < 3; ++v)
