@@ -162,9 +162,9 @@ void AquariumView::createDecorations() {
         deco->setScale(u);
         addChild(deco, d <= 1 ? 5 : 2);
         if (d == 1 || d == 3 || d == 6 || d == 8) {
-            deco->runAction(RepeatForever::create(Sequence::create(
-                DelayTime::create(0.2f * float(d)), RotateTo::create(0.5f, -5), RotateTo::create(0.5f, 5),
-                RotateTo::create(0.5f, 0))));
+            deco->runAction(RepeatForever::create(
+                Sequence::create(DelayTime::create(0.2f * float(d)), RotateTo::create(0.5f, -5),
+                                 RotateTo::create(0.5f, 5), RotateTo::create(0.5f, 0))));
         }
     }
 }
@@ -337,9 +337,8 @@ void AquariumView::FishRun(int index) {
     if (index == kSeaHorse) {
         // The sea horse only bobs along the bottom, for ever.
         stopRoaming(fish);
-        auto bob = RepeatForever::create(Sequence::create(MoveTo::create(2.0f, {837, 143}),
-                                                          MoveTo::create(2.0f, {937, 143}),
-                                                          DelayTime::create(0.5f)));
+        auto bob = RepeatForever::create(Sequence::create(
+            MoveTo::create(2.0f, {837, 143}), MoveTo::create(2.0f, {937, 143}), DelayTime::create(0.5f)));
         bob->setTag(kRoamTag);
         fish->runAction(bob);
         return;
@@ -390,7 +389,8 @@ void AquariumView::FishAcivity(int index) {
         fish->clearTrack(0);
         fish->setAnimation(1, "Swim_eyeball", false);
         fish->addAnimation(1, "Swim_Bubble", false);
-        const float act = GetAnimationDuration(fish, "Swim_eyeball") + GetAnimationDuration(fish, "Swim_Bubble");
+        const float act =
+            GetAnimationDuration(fish, "Swim_eyeball") + GetAnimationDuration(fish, "Swim_Bubble");
         scheduleOnce([this](float) { resume(3); }, act, "resume3");
         break;
     }
@@ -418,8 +418,8 @@ void AquariumView::FishAcivity(int index) {
                                       sound("Fish_Touch_Up.mp3"), roam());
         } else {
             dash = Sequence::create(DelayTime::create(tap), leg({136, 544}), leg({638, 35}), leg({532, 672}),
-                                    leg({849, 118}), leg({959, 411}), roam(), leg({849, 603}), leg({797, 124}),
-                                    CallFunc::create([this] { resume(kDasher); }));
+                                    leg({849, 118}), leg({959, 411}), roam(), leg({849, 603}),
+                                    leg({797, 124}), CallFunc::create([this] { resume(kDasher); }));
             sounds = Sequence::create(DelayTime::create(tap), sound("Fish_Touch_Left.mp3"),
                                       sound("Fish_Touch_Down.mp3"), sound("Fish_Touch_Right.mp3"),
                                       sound("Fish_Touch_Up.mp3"), roam());
@@ -431,15 +431,16 @@ void AquariumView::FishAcivity(int index) {
     case kOctopus: {
         for (auto* ink : ink_) {
             ink->stopAllActions();
-            ink->runAction(Sequence::create(
-                Spawn::create(ScaleTo::create(0.5f, u), MoveBy::create(0.5f, {0, 25})),
-                ScaleTo::create(0.05f, 0)));
+            ink->runAction(
+                Sequence::create(Spawn::create(ScaleTo::create(0.5f, u), MoveBy::create(0.5f, {0, 25})),
+                                 ScaleTo::create(0.05f, 0)));
         }
         stopRoaming(fish);
         fish->setAnimation(0, "Tap", false);
         PlayEffect("Octopus_Tap.mp3");
         scheduleOnce([this](float) { smokeReset(); }, 0.5f, "smokeReset");
-        scheduleOnce([this](float) { resume(kOctopus); }, GetAnimationDuration(fish, "Tap") + 3.0f, "resume5");
+        scheduleOnce([this](float) { resume(kOctopus); }, GetAnimationDuration(fish, "Tap") + 3.0f,
+                     "resume5");
         break;
     }
     case 6: {
@@ -518,7 +519,8 @@ void AquariumView::RunCrab() {
     const float x1 = float(277 + 467 * unit());
     const float x2 = float(277 + 467 * unit());
     crab_->runAction(Sequence::create(MoveTo::create(3.0f, {x1, 30}), DelayTime::create(0.5f),
-                                      MoveTo::create(3.0f, {x2, 30}), CallFunc::create([this] { RunCrab(); })));
+                                      MoveTo::create(3.0f, {x2, 30}),
+                                      CallFunc::create([this] { RunCrab(); })));
 }
 
 // ================================================================================================
@@ -561,9 +563,9 @@ void AquariumView::onTouchMoved(const Touch& touch) {
 void AquariumView::playNetRelease(Vec2 at) {
     net_->runAction(Sequence::create(
         ZorderChange::create(5),
-        Spawn::create(Animate::create(Animation::create({"Fish_Net_3.png", "Fish_Net_2.png", "Fish_Net_1.png"},
-                                                        0.05f)),
-                      ScaleTo::create(0.1f, 1.3f * u)),
+        Spawn::create(
+            Animate::create(Animation::create({"Fish_Net_3.png", "Fish_Net_2.png", "Fish_Net_1.png"}, 0.05f)),
+            ScaleTo::create(0.1f, 1.3f * u)),
         DelayTime::create(1.0f), ScaleTo::create(0.1f, u), ZorderChange::create(kNetZ)));
     placeNet(at);
     netParticle_->setPosition(mouth_->getPosition());
@@ -638,8 +640,9 @@ void AquariumView::caughtRight(SkeletonNode* fish, int entry) {
     fish->setAnimation(0, "no_movement", false);
     fish->addAnimation(0, "Swim", true);
     fish->setOpacity(kCaught);
-    fish->runAction(Sequence::create(ZorderChange::create(kScoopZ), DelayTime::create(0.5f),
-                                     Spawn::create(ScaleTo::create(0.5f, 0), MoveTo::create(0.5f, kFlyTo[entry]))));
+    fish->runAction(
+        Sequence::create(ZorderChange::create(kScoopZ), DelayTime::create(0.5f),
+                         Spawn::create(ScaleTo::create(0.5f, 0), MoveTo::create(0.5f, kFlyTo[entry]))));
     if (Sprite* sign = Frame.RightSigns[entry].get())
         sign->runAction(Sequence::create(DelayTime::create(0.5f), Show::create()));
     if (sparkles_[entry]) sparkles_[entry]->resetSystem();
@@ -694,9 +697,9 @@ void AquariumView::netCrab(Vec2 at) {
     crab_->setPosition(mouth.x, mouth.y - 30);
     crab_->stopAllActions();
     crabZ_ = crab_->getLocalZOrder();
-    crab_->runAction(Sequence::create(ZorderChange::create(kScoopZ), ScaleTo::create(0.1f, 1.5f * u),
-                                      DelayTime::create(1.0f), ScaleTo::create(0.2f, u),
-                                      MoveTo::create(0.2f, {at.x, 30}), ZorderChange::create(unsigned(crabZ_))));
+    crab_->runAction(Sequence::create(
+        ZorderChange::create(kScoopZ), ScaleTo::create(0.1f, 1.5f * u), DelayTime::create(1.0f),
+        ScaleTo::create(0.2f, u), MoveTo::create(0.2f, {at.x, 30}), ZorderChange::create(unsigned(crabZ_))));
     sayWrong();
     SetTouchOffWithDuration(1.0f);
     Common_Panel_Zoom();

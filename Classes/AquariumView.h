@@ -88,8 +88,8 @@ class AquariumView : public cw::Layer {
     static constexpr int kCreatures = 6;
     static constexpr int kCrabTag = 7;
     static constexpr int kEntries = 3;
-    static const std::array<const char*, kCreatures + 1> kNames;     // by tag, [0] unused
-    static const std::array<cw::Vec2, kCreatures + 1> kStarts;       // by tag
+    static const std::array<const char*, kCreatures + 1> kNames; // by tag, [0] unused
+    static const std::array<cw::Vec2, kCreatures + 1> kStarts;   // by tag
     static constexpr cw::Vec2 kSlots[kEntries] = {{66, 357}, {65, 243}, {66, 131}};
     static constexpr cw::Vec2 kFlyTo[kEntries] = {{47, 350}, {47, 250}, {47, 125}};
     static constexpr cw::Vec2 kNetStart{819, 164};
@@ -99,7 +99,7 @@ class AquariumView : public cw::Layer {
     static std::string CreatureName(int index);
 
     // --- state (names as the other departments use them) ---
-    int Fish_To_Catch = 0;                      // 1..3
+    int Fish_To_Catch = 0;                             // 1..3
     int WhichItem = 0, WhichItem1 = 0, WhichItem2 = 0; // creature tags of entries 0..2 (0: none)
     int Fish_Caught = 0;
     bool Net_Used = false;

@@ -31,17 +31,16 @@ RefPtr<FiniteTimeAction> opacityTo(Node* node, uint8_t opacity) {
 const std::array<const char*, Burger_View::kIngredients + 1> Burger_View::kNames = {
     "", "Cabage", "Chees", "Cucumber", "Meat", "Omlet", "Onion", "Petty", "Sausage", "Tomato"};
 
-const std::array<Vec2, Burger_View::kIngredients + 1> Burger_View::kCells = {
-    {{0, 0},
-     {605, 551},
-     {772, 551},
-     {940, 551},
-     {607, 382},
-     {775, 382},
-     {939, 382},
-     {607, 202},
-     {773, 202},
-     {942, 202}}};
+const std::array<Vec2, Burger_View::kIngredients + 1> Burger_View::kCells = {{{0, 0},
+                                                                              {605, 551},
+                                                                              {772, 551},
+                                                                              {940, 551},
+                                                                              {607, 382},
+                                                                              {775, 382},
+                                                                              {939, 382},
+                                                                              {607, 202},
+                                                                              {773, 202},
+                                                                              {942, 202}}};
 
 const std::array<Rect, 3> Burger_View::kZones = {
     {Rect(201, 249, 265, 74), Rect(208, 329, 264, 76), Rect(208, 408, 251, 83)}};
@@ -107,11 +106,12 @@ bool Burger_View::init() {
 
     // 3. Entry vocal after 1.0 s; it also keeps the item-name timer busy while it plays.
     if (arc4random() & 1)
-        bg->runAction(Sequence::create(DelayTime::create(1.0f),
-                                       SoundAction::create("T'S CHOOSE THE INGREDIENTS THEY NEED .mp3", 2.48f)));
+        bg->runAction(
+            Sequence::create(DelayTime::create(1.0f),
+                             SoundAction::create("T'S CHOOSE THE INGREDIENTS THEY NEED .mp3", 2.48f)));
     else
-        bg->runAction(Sequence::create(DelayTime::create(1.0f),
-                                       SoundAction::create("HELP THEM FIND THE ITEMS THEY NEED .mp3", 2.24f)));
+        bg->runAction(Sequence::create(
+            DelayTime::create(1.0f), SoundAction::create("HELP THEM FIND THE ITEMS THEY NEED .mp3", 2.24f)));
 
     // 4. Cell order: a random permutation of the cells 1..9.
     Cell_Order.fill(-1);
@@ -414,8 +414,8 @@ void Burger_View::showWrong(int index, bool tapped) {
     mark->stopAllActions();
     mark->runAction(Sequence::create(DelayTime::create(0.52f), Place::create(kWrongMark[layer]),
                                      SoundAction::create(kVocal[layer][tapped ? 1 : 0], 1.0f),
-                                     ScaleTo::create(0.01f, 0.95f * uniform_), ScaleTo::create(0.01f, uniform_),
-                                     Place::create(kOffScreen)));
+                                     ScaleTo::create(0.01f, 0.95f * uniform_),
+                                     ScaleTo::create(0.01f, uniform_), Place::create(kOffScreen)));
 }
 
 void Burger_View::sendBack(int index) {
@@ -464,9 +464,10 @@ void Burger_View::BurgerJoin() {
     };
     Upper_Bun->runAction(squeeze(-180));
     Cream->runAction(Sequence::create(
-        Spawn::create(MoveBy::create(0.1f, {0, -150}),
-                      Animate::create(Animation::create(
-                          {"Burger_View_cream2.png", "Burger_View_cream3.png", "Burger_View_cream4.png"}, 0.01f))),
+        Spawn::create(
+            MoveBy::create(0.1f, {0, -150}),
+            Animate::create(Animation::create(
+                {"Burger_View_cream2.png", "Burger_View_cream3.png", "Burger_View_cream4.png"}, 0.01f))),
         DelayTime::create(0.5f), MoveBy::create(0.1f, {0, -50})));
     UseItem[WhichItem]->runAction(squeeze(-120));
     UseItem[WhichItem1]->runAction(squeeze(-65));

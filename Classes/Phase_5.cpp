@@ -30,9 +30,9 @@ const std::vector<std::string> kVocals = {"CHOOSE THE DRINK THAT SHOWN ON THE LI
                                           "OH NOT THAT 1 .mp3",
                                           "TRY ANOTHER 1.mp3"};
 
-const char* const kDrinkNames[Phase_5::kDrinks] = {"SODA CAN .mp3",    "GRAPE JUICE .mp3", "WATER .mp3",
-                                                   "BEENS .mp3",       "MANGO JUICE .mp3", "GUAVA JUICE .mp3",
-                                                   "ICE CREAM .mp3",   "COFFE.mp3"};
+const char* const kDrinkNames[Phase_5::kDrinks] = {"SODA CAN .mp3",  "GRAPE JUICE .mp3", "WATER .mp3",
+                                                   "BEENS .mp3",     "MANGO JUICE .mp3", "GUAVA JUICE .mp3",
+                                                   "ICE CREAM .mp3", "COFFE.mp3"};
 
 constexpr int kDrinkTag = 1000;
 constexpr int kWindowZ = 2;
@@ -466,20 +466,21 @@ void Phase_5::pickedWrong() {
     trayDrink_->stopAllActions();
     trayDrink_->setRotation(0);
     trayDrink_->setOpacity(254);
-    trayDrink_->runAction(Sequence::create(
-        Spawn::create(ScaleTo::create(0.5f, 1.1f), MoveTo::create(0.5f, kWrongPlace)), DelayTime::create(2.0f),
-        ScaleTo::create(0, 1.1f, 0.0f), Place::create(kTrayHome), CallFuncN::create([](Node* n) {
-            n->setRotation(-90);
-            n->setOpacity(255);
-        }),
-        ZorderChange::create(kTrayZ)));
+    trayDrink_->runAction(
+        Sequence::create(Spawn::create(ScaleTo::create(0.5f, 1.1f), MoveTo::create(0.5f, kWrongPlace)),
+                         DelayTime::create(2.0f), ScaleTo::create(0, 1.1f, 0.0f), Place::create(kTrayHome),
+                         CallFuncN::create([](Node* n) {
+                             n->setRotation(-90);
+                             n->setOpacity(255);
+                         }),
+                         ZorderChange::create(kTrayZ)));
 
     wrongIcon_->stopAllActions();
     wrongIcon_->setPosition(kWrongIconPlace);
-    wrongIcon_->runAction(Sequence::create(
-        DelayTime::create(0.5f), EaseBackOut::create(ScaleTo::create(0.2f, 0.6f)),
-        SoundAction::create("wrong tap.mp3", 0.2f), pulseTwice(0.75f, 0.6f), DelayTime::create(1.0f),
-        ScaleTo::create(0, 0.0f)));
+    wrongIcon_->runAction(
+        Sequence::create(DelayTime::create(0.5f), EaseBackOut::create(ScaleTo::create(0.2f, 0.6f)),
+                         SoundAction::create("wrong tap.mp3", 0.2f), pulseTwice(0.75f, 0.6f),
+                         DelayTime::create(1.0f), ScaleTo::create(0, 0.0f)));
 
     Frame.VocalIndex = int(arc4random() % 3) + 12;
     scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");

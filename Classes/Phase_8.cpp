@@ -53,9 +53,10 @@ const std::array<Vec2, Phase_8::kKinds> Phase_8::kBigHome = {{{593, 360}, {870, 
 const std::array<Vec2, Phase_8::kKinds> Phase_8::kBodyTarget = {{{333, 115}, {325, 12}, {333, 200}}};
 const std::array<const char*, Phase_8::kKinds> Phase_8::kItemNames = {"BOTTOM.mp3", "SHOES .mp3", "TOP .mp3"};
 const std::vector<std::string> Phase_8::kVocals = {
-    "OH THAT'S TOO BIG .mp3", "NO TRY ANOTHER 1.mp3", "OH THAT'S TOO SMALL .mp3", "TOO SMALL.mp3",
-    "GREAT .mp3",             "IMPRESSIVE .mp3",      "THAT'S AWESOME.mp3",       "THAT'S NICE .mp3",
-    "WONDERFUL .mp3",         "YOU ARE CLEVER .mp3",  "YOU ARE GREAT .mp3"};
+    "OH THAT'S TOO BIG .mp3", "NO TRY ANOTHER 1.mp3", "OH THAT'S TOO SMALL .mp3",
+    "TOO SMALL.mp3",          "GREAT .mp3",           "IMPRESSIVE .mp3",
+    "THAT'S AWESOME.mp3",     "THAT'S NICE .mp3",     "WONDERFUL .mp3",
+    "YOU ARE CLEVER .mp3",    "YOU ARE GREAT .mp3"};
 
 std::string Phase_8::SmallPicture(int kind) {
     return printed("P8_BoyGirl%d_Small%d.png", 1, kind + 1);
@@ -343,8 +344,8 @@ void Phase_8::putOn(Sprite* piece, bool fitting) {
         piece->runAction(Sequence::create(MoveTo::create(0.2f, kSmallHome[kind]), ZorderChange::create(3)));
         Selected_Small = -1;
     } else {
-        piece->runAction(
-            Sequence::create(MoveTo::create(0.2f, kBigHome[kind]), CallFunc::create([this] { ClothSetpos(); })));
+        piece->runAction(Sequence::create(MoveTo::create(0.2f, kBigHome[kind]),
+                                          CallFunc::create([this] { ClothSetpos(); })));
         Selected_Big = -1;
     }
     Is_Moved = false;
@@ -410,9 +411,9 @@ void Phase_8::Check_Complete() {
     Small_GetAnimationDuration(kind);
     piece->runAction(Sequence::create(
         MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
-        CallFunc::create([this, kind] { Small_Cloth_Animation(kind); }), DelayTime::create(Animation_Duration),
-        CallFunc::create([this] { SmallClothValueReset(); }), opacityTo(piece, kFree),
-        MoveTo::create(0.2f, kSmallHome[kind]), ZorderChange::create(3)));
+        CallFunc::create([this, kind] { Small_Cloth_Animation(kind); }),
+        DelayTime::create(Animation_Duration), CallFunc::create([this] { SmallClothValueReset(); }),
+        opacityTo(piece, kFree), MoveTo::create(0.2f, kSmallHome[kind]), ZorderChange::create(3)));
 }
 
 void Phase_8::Big_ClothAction() {
@@ -428,8 +429,9 @@ void Phase_8::Big_ClothAction() {
     piece->runAction(Sequence::create(
         MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
         CallFunc::create([this, kind] { Big_Cloth_Animation(kind); }), DelayTime::create(Animation_Duration),
-        CallFunc::create([this] { Idle_Animation_Call(); }), CallFunc::create([this] { BigClothValueReset(); }),
-        opacityTo(piece, kFree), MoveTo::create(0.2f, kBigHome[kind]), ZorderChange::create(3)));
+        CallFunc::create([this] { Idle_Animation_Call(); }),
+        CallFunc::create([this] { BigClothValueReset(); }), opacityTo(piece, kFree),
+        MoveTo::create(0.2f, kBigHome[kind]), ZorderChange::create(3)));
 }
 
 void Phase_8::Small_Cloth_Animation(int kind) {
@@ -438,8 +440,8 @@ void Phase_8::Small_Cloth_Animation(int kind) {
     Panda->setAnimation(kTrack, kFits[kind].animation, false);
     Frame.Play_Vocal(kFits[kind].voice);
     if (kind != WhichPanel1)
-        scheduleOnce([this](float) { Idle_Animation_Call(); }, GetAnimationDuration(Panda, kFits[kind].animation),
-                     "Idle_Animation_Call");
+        scheduleOnce([this](float) { Idle_Animation_Call(); },
+                     GetAnimationDuration(Panda, kFits[kind].animation), "Idle_Animation_Call");
     Selected_Small = -1;
 }
 
@@ -474,8 +476,10 @@ void Phase_8::Idle_Animation() {
     // Three animations (about 4 s) every 2.5 s would grow the queue for as long as the child waits:
     // queue the next three only once the queue has run dry.
     if (Panda->hasQueued(kTrack)) return;
-    static const char* const kPlays[4][3] = {
-        {"Right", "Idle_EB", "Idle"}, {"Left", "Idle", "Idle_EB"}, {"Idle_EB", "Idle", "Left"}, {"Up", "Idle", "Idle_EB"}};
+    static const char* const kPlays[4][3] = {{"Right", "Idle_EB", "Idle"},
+                                             {"Left", "Idle", "Idle_EB"},
+                                             {"Idle_EB", "Idle", "Left"},
+                                             {"Up", "Idle", "Idle_EB"}};
     const auto& play = kPlays[arc4random() & 3];
     for (const char* name : play)
         Panda->addAnimation(kTrack, name, false);

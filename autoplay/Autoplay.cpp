@@ -8,7 +8,27 @@
 
 namespace autoplay {
 
+namespace {
+// A scene that stays on top this long (game seconds) has its player overruled: the back key, again
+// every 10 s, and the day is given up. No scene of a normal day stays anywhere near this long.
+constexpr double kScenePatience = 300;
+
+cw::Node* rootLayer(cw::Scene* scene) {
+    for (auto& c : scene->getChildren())
+        if (!c->className().empty()) return c.get();
+    return nullptr;
+}
+} // namespace
+
 Autoplay::Autoplay(int days) { ctx_.targetDays = days; }
+
+void Autoplay::release(cw::Director& director) {
+    gestures_.clear();
+    if (director.isTouchDown()) director.touchCancelled();
+    // Look at the screen afresh: another hand may have changed the scene meanwhile.
+    current_ = nullptr;
+    currentClass_.clear();
+}
 
 std::string Autoplay::sceneClass(cw::Scene* scene) {
     if (!scene || dynamic_cast<cw::TransitionScene*>(scene)) return "";
@@ -48,20 +68,28 @@ void Autoplay::frame(cw::Director& director) {
         sceneSince_ = ctx_.now;
         gestures_.clear();
         if (director.isTouchDown()) director.touchCancelled();
-        if (players_.find(scene) == players_.end()) players_[scene] = makeScenePlayer(cls);
+        if (players_.find(scene) == players_.end()) {
+            // An empty stand-in for a department this build lacks gets the fallback player, whatever
+            // is registered for the department's class.
+            cw::Node* layer = rootLayer(scene);
+            bool standIn = layer && layer->getChildrenCount() == 0;
+            players_[scene] = standIn ? makeFallbackPlayer(cls) : makeScenePlayer(cls);
+        }
     }
     ctx_.sceneAge = ctx_.now - sceneSince_;
 
     if (gestures_.idle()) {
         ScenePlayer* player = players_[scene].get();
-        cw::Node* layer = nullptr;
-        for (auto& c : scene->getChildren()) {
-            if (!c->className().empty()) {
-                layer = c.get();
-                break;
+        cw::Node* layer = rootLayer(scene);
+        if (ctx_.sceneAge > kScenePatience) {
+            if (ctx_.now - lastRescue_ >= 10) {
+                cw::logf("Autoplay: %s has been on top for %.0f s; pressing back and leaving the day",
+                         currentClass_.c_str(), ctx_.sceneAge);
+                lastRescue_ = ctx_.now;
+                ctx_.abandonDay = true;
+                gestures_.back();
             }
-        }
-        if (player && layer) {
+        } else if (player && layer) {
             player->think(layer, gestures_, ctx_);
         }
         if (gestures_.idle()) gestures_.wait(0.25f);

@@ -22,6 +22,11 @@ public:
     explicit Autoplay(int days);
     // Call once per frame, before the frame is stepped.
     void frame(cw::Director& director);
+    // Lets go before another hand takes over: drops queued gestures, lifts a finger that is down, and
+    // looks at the running scene afresh at the next frame.
+    void release(cw::Director& director);
+    // Days given up (a closed department on the list, or no progress).
+    int daysAbandoned() const { return ctx_.daysAbandoned; }
     bool finished() const { return ctx_.targetDays > 0 && ctx_.daysFinished >= ctx_.targetDays; }
     int daysFinished() const { return ctx_.daysFinished; }
     // Class name of the running scene's root layer ("" during a transition or before the first scene).
@@ -35,6 +40,7 @@ private:
     cw::Scene* current_ = nullptr;
     std::string currentClass_;
     double sceneSince_ = 0;
+    double lastRescue_ = -1e9;
     std::map<cw::Scene*, std::unique_ptr<ScenePlayer>> players_;
 };
 

@@ -42,11 +42,15 @@ bool registerFallbackPlayer(FallbackPlayerFactory factory) {
     return true;
 }
 
+std::unique_ptr<ScenePlayer> makeFallbackPlayer(const std::string& className) {
+    if (fallback() && !className.empty()) return fallback()(className);
+    return nullptr;
+}
+
 std::unique_ptr<ScenePlayer> makeScenePlayer(const std::string& className) {
     auto it = registry().find(className);
     if (it != registry().end()) return it->second();
-    if (fallback() && !className.empty()) return fallback()(className);
-    return nullptr;
+    return makeFallbackPlayer(className);
 }
 
 cw::Node* findNode(cw::Node* root, const std::function<bool(cw::Node*)>& pred) {

@@ -48,6 +48,7 @@ std::unique_ptr<ScenePlayer> makeScenePlayer(const std::string& className);
 // Registers the player used for scene classes without a player of their own (it gets the class name).
 using FallbackPlayerFactory = std::function<std::unique_ptr<ScenePlayer>(const std::string& className)>;
 bool registerFallbackPlayer(FallbackPlayerFactory factory);
+std::unique_ptr<ScenePlayer> makeFallbackPlayer(const std::string& className);
 
 // --- helpers for players: what is on screen ---
 // Depth-first search under root.

@@ -1,8 +1,11 @@
-// The aquarium, headless: the drawn order and its panel, netting a wanted creature, a wrong one, several
-// at once, the crab on every release, the back key, completion and the self-playing player.
+// The aquarium, headless: the drawn order and its panel, netting a wanted creature, a wrong one,
+// several at once, the crab on every release, panel taps, the back key, completion and the
+// self-playing player.
 
 #include "AquariumView.h"
+#include "Autoplay.h"
 #include "GameGlobals.h"
+#include "Toddler.h"
 
 #include "cw/cw.h"
 #include "cw/testing/Harness.h"
@@ -10,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 using cw::Vec2;
 
@@ -18,10 +25,20 @@ namespace {
 
 class Aquarium : public cwtest::GameTest {
   protected:
-    void TearDown() override { close(); GameTest::TearDown(); }
-    void close() { tank_ = nullptr; base.reset(); harness = nullptr; StopGame(); }
+    void TearDown() override {
+        close();
+        GameTest::TearDown();
+    }
+    void close() {
+        tank_ = nullptr;
+        base.reset();
+        harness = nullptr;
+        StopGame();
+    }
 
-    void open(uint64_t seed = 1) {
+    // Lists a bag of fish (and a snack) and pushes the aquarium on top of a stand-in hub scene.
+    void open(uint64_t seed) {
+        ResetGameGlobals();
         Items_To_Get[9][3] = 3;
         Items_To_Get[1][2] = 2;
         Total_Scroll_Item = 2;
@@ -36,25 +53,462 @@ class Aquarium : public cwtest::GameTest {
         tank_ = dynamic_cast<AquariumView*>(harness->findByClass("AquariumView"));
         ASSERT_NE(tank_, nullptr);
     }
+
+    // Opens the aquarium with the first seed whose drawn order satisfies `wanted`.
+    void openWhere(const std::function<bool(const AquariumView&)>& wanted) {
+        for (uint64_t seed = 1; seed < 400; ++seed) {
+            open(seed);
+            if (wanted(*tank_)) return;
+            close();
+        }
+        FAIL() << "no seed gives the order asked for";
+    }
+
     void step(double s) { harness->stepSeconds(s); }
+    bool popped() const { return harness->runningScene() == base.get(); }
+
+    // Where the finger goes so that the net's mouth lies on the middle of `node`.
+    static Vec2 fingerFor(const cw::Node* node) {
+        const cw::Rect box = node->getBoundingBox();
+        return Vec2(box.midX(), box.midY()) - AquariumView::kMouthOffset;
+    }
+    // Creatures (tags 1..6, the crab 7) whose box holds the mouth of a finger at `finger`.
+    std::set<int> under(Vec2 finger) const {
+        const Vec2 mouth = finger + AquariumView::kMouthOffset;
+        std::set<int> hit;
+        for (int i = 1; i <= 6; ++i)
+            if (tank_->creature(i)->getBoundingBox().containsPoint(mouth)) hit.insert(i);
+        if (tank_->crab()->getBoundingBox().containsPoint(mouth)) hit.insert(7);
+        return hit;
+    }
+    // Waits (up to 20 s) until creature i can be netted alone and touch is on, then nets it with a
+    // tap. False when that never happened.
+    bool netAlone(int i) {
+        for (int f = 0; f < 60 * 20; ++f) {
+            const Vec2 p = fingerFor(tank_->creature(i));
+            if (tank_->isTouchEnabled() && p.x > 60 && under(p) == std::set<int>{i}) {
+                harness->down(p);
+                harness->up(p);
+                return true;
+            }
+            harness->stepFrames(1);
+        }
+        return false;
+    }
+    // Entry of the order that holds creature i (-1 when it is not ordered).
+    int entryOf(int i) const {
+        for (int e = 0; e < 3; ++e)
+            if (tank_->order(e) == i) return e;
+        return -1;
+    }
+    int played(const std::string& file) const { return PlayCount(file); }
+    int cheers() const { return played("THAT'S AWESOME.mp3") + played("PERFECT .mp3"); }
+    const cw::SoundRecord* ambient() const {
+        for (auto& s : harness->sounds())
+            if (s.file == "Aquarium sound.mp3") return &s;
+        return nullptr;
+    }
 
     cw::testing::Harness* harness = nullptr;
     cw::RefPtr<cw::Scene> base;
     AquariumView* tank_ = nullptr;
 };
 
-TEST_F(Aquarium, Probe) {
-    open();
-    step(1.5);
-    for (int i = 1; i <= 6; ++i) {
-        auto b = tank_->creature(i)->getBoundingBox();
-        std::printf("%d pos %.0f %.0f box %.0f %.0f %.0f %.0f op %d\n", i, tank_->creature(i)->getPositionX(), tank_->creature(i)->getPositionY(), b.origin.x, b.origin.y, b.size.width, b.size.height, tank_->creature(i)->getOpacity());
+TEST_F(Aquarium, DrawsOneToThreeDistinctCreaturesAndShowsThemInThePanel) {
+    std::set<int> counts;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        open(seed);
+        const int n = tank_->Fish_To_Catch;
+        counts.insert(n);
+        ASSERT_GE(n, 1);
+        ASSERT_LE(n, 3);
+        std::set<int> distinct;
+        for (int e = 0; e < 3; ++e) {
+            const int index = tank_->order(e);
+            cw::MenuItemImage* button = tank_->Frame.Entries[e].get();
+            EXPECT_EQ(button->getTag(), 1000 + e);
+            EXPECT_EQ(button->getPosition(), AquariumView::kSlots[e]);
+            if (e >= n) {
+                EXPECT_EQ(index, 0);
+                EXPECT_EQ(button->getOpacity(), 254);
+                EXPECT_EQ(tank_->Frame.Thumbnails[e], nullptr) << "a spare entry shows nothing";
+                EXPECT_EQ(tank_->Frame.RightSigns[e], nullptr);
+                continue;
+            }
+            EXPECT_GE(index, 1);
+            EXPECT_LE(index, 5);
+            distinct.insert(index);
+            EXPECT_EQ(button->getOpacity(), 255);
+            EXPECT_EQ(tank_->Frame.Thumbnails[e]->pictureName(),
+                      "Level_9_thumb_" + std::to_string(index) + ".png");
+            cw::Sprite* sign = tank_->Frame.RightSigns[e].get();
+            EXPECT_EQ(sign->getParent(), button);
+            EXPECT_EQ(sign->getTag(), 1000 + index);
+            EXPECT_EQ(sign->getPosition(), Vec2(108, 34));
+            EXPECT_FALSE(sign->isVisible());
+        }
+        EXPECT_EQ(int(distinct.size()), n);
+        close();
     }
-    auto b = tank_->crab()->getBoundingBox();
-    std::printf("crab %.0f %.0f %.0f %.0f\n", b.origin.x, b.origin.y, b.size.width, b.size.height);
-    std::printf("order %d: %d %d %d touch %d\n", tank_->Fish_To_Catch, tank_->WhichItem, tank_->WhichItem1, tank_->WhichItem2, tank_->isTouchEnabled());
-    for (auto& m : cw::Director::instance()->textures().missing()) std::printf("missing tex %s\n", m.c_str());
-    for (auto& m : cw::Director::instance()->audio().missing()) std::printf("missing snd %s\n", m.c_str());
+    EXPECT_EQ(counts.size(), 3u) << "twelve days give every order size";
 }
+
+TEST_F(Aquarium, BuildsTheTankAndStartsItsSoundsAndSwitches) {
+    open(1);
+    const cw::SoundRecord* loop = ambient();
+    ASSERT_NE(loop, nullptr);
+    EXPECT_TRUE(loop->loop);
+    EXPECT_FALSE(tank_->isTouchEnabled()) << "touch is off for the first second";
+    EXPECT_EQ(tank_->Frame.ScrollLayer->getScale(), 0.0f);
+    for (int i = 1; i <= 6; ++i) {
+        cw::SkeletonNode* c = tank_->creature(i);
+        EXPECT_EQ(c->getTag(), i);
+        EXPECT_EQ(c->getOpacity(), 255);
+        // The octopus goes to z 5 with its first leg.
+        EXPECT_EQ(c->getLocalZOrder(), i == 2 ? 3 : i == 5 ? 5 : 4);
+        ASSERT_NE(c->getCurrent(1), nullptr);
+    }
+    EXPECT_LT(tank_->creature(4)->getScaleX(), 0) << "creature 4 starts facing right";
+    EXPECT_FLOAT_EQ(tank_->creature(2)->getScaleX(), 0.7f);
+    EXPECT_EQ(tank_->crab()->getTag(), 7);
+    EXPECT_EQ(tank_->net()->getPosition(), Vec2(819, 164));
+    EXPECT_EQ(tank_->mouth()->getPosition(), Vec2(769, 194));
+    EXPECT_TRUE(cw::Director::instance()->textures().missing().empty());
+    EXPECT_TRUE(cw::Director::instance()->audio().missing().empty());
+
+    step(0.95);
+    EXPECT_EQ(played("LET'S FIND THE FISH YOU LIKE .mp3"), 0);
+    step(0.1);
+    EXPECT_EQ(played("LET'S FIND THE FISH YOU LIKE .mp3"), 1);
+    EXPECT_TRUE(tank_->isTouchEnabled());
+    EXPECT_EQ(tank_->Frame.ScrollLayer->getScale(), 1.0f);
+    EXPECT_FALSE(tank_->isKeypadEnabled());
+    step(2.0);
+    EXPECT_TRUE(tank_->isKeypadEnabled());
+}
+
+TEST_F(Aquarium, RoamingCreaturesTurnTowardsTheirTargetAndStayInTheirBox) {
+    open(4);
+    std::vector<Vec2> seen[7];
+    for (int f = 0; f < 60 * 30; ++f) {
+        for (int i : {1, 3, 4, 5, 6}) {
+            const Vec2 t = tank_->lastTarget(i);
+            if (seen[i].empty() || !(seen[i].back() == t)) seen[i].push_back(t);
+        }
+        harness->stepFrames(1);
+    }
+    for (int i : {1, 3, 4, 5, 6}) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(seen[i].size(), 3u) << "several legs in 30 s";
+        for (size_t k = 1; k < seen[i].size(); ++k) {
+            EXPECT_GE(seen[i][k].x, 200);
+            EXPECT_LE(seen[i][k].x, i == 1 ? 650 : 750);
+            EXPECT_GE(seen[i][k].y, 10);
+            EXPECT_LE(seen[i][k].y, 550);
+        }
+    }
+    // The sea horse only bobs between its two points.
+    const Vec2 p = tank_->creature(2)->getPosition();
+    EXPECT_GE(p.x, 837);
+    EXPECT_LE(p.x, 937);
+    EXPECT_FLOAT_EQ(p.y, 143);
+}
+
+TEST_F(Aquarium, NettingTheOnlyWantedCreatureCompletesTheVisit) {
+    openWhere([](const AquariumView& t) { return t.Fish_To_Catch == 1; });
+    step(3.2); // past the entry vocal, which holds the vocal timer for 3.16 s
+    const int wanted = tank_->WhichItem;
+    cw::SkeletonNode* fish = tank_->creature(wanted);
+    ASSERT_TRUE(netAlone(wanted));
+    EXPECT_EQ(fish->getOpacity(), 250);
+    EXPECT_EQ(tank_->Fish_Caught, 1);
+    EXPECT_EQ(played("Fish Get.mp3"), 1);
+    EXPECT_EQ(played("Fish_No_movenet.mp3"), 1);
+    EXPECT_EQ(cheers(), 1);
+    EXPECT_EQ(played("NOT THAT 1.mp3"), 0);
+    EXPECT_FALSE(tank_->isTouchEnabled());
+    EXPECT_EQ(tank_->Frame.Entries[0]->getOpacity(), 254);
+    EXPECT_TRUE(tank_->sparkle(0)->isActive());
+    EXPECT_FALSE(tank_->Frame.RightSigns[0]->isVisible());
+    harness->stepFrames(1);
+    EXPECT_EQ(fish->getLocalZOrder(), 53);
+
+    step(0.4);
+    EXPECT_FALSE(tank_->Frame.RightSigns[0]->isVisible());
+    step(0.15);
+    EXPECT_TRUE(tank_->Frame.RightSigns[0]->isVisible());
+    EXPECT_EQ(played("particle.mp3"), 1);
+    step(0.4);
+    EXPECT_EQ(Items_To_Get[9][3], 3) << "the row is written on completion";
+
+    step(0.1);
+    EXPECT_EQ(fish->getPosition(), AquariumView::kFlyTo[0]);
+    EXPECT_EQ(fish->getScale(), 0.0f);
+    EXPECT_EQ(Items_To_Get[9][3], -1);
+    EXPECT_EQ(Items_To_Get[1][2], 2) << "another department's row stays";
+    EXPECT_FALSE(popped());
+    EXPECT_EQ(tank_->net()->getPosition(), Vec2(10000, 10000));
+    EXPECT_FALSE(harness->soundPlayed("PARTICLE 1.mp3"));
+    step(0.2);
+    EXPECT_TRUE(harness->soundPlayed("PARTICLE 1.mp3"));
+    step(0.8);
+    ASSERT_TRUE(popped());
+    EXPECT_EQ(isBackToLevel, 9);
+    EXPECT_TRUE(cw::Director::instance()->audio().missing().empty());
+}
+
+TEST_F(Aquarium, AWrongCreatureWrigglesFreeAndRoamsAgain) {
+    open(2);
+    step(3.2);
+    const int taps = played("Other button.mp3");
+    ASSERT_TRUE(netAlone(6)) << "creature 6 is never ordered";
+    cw::SkeletonNode* fish = tank_->creature(6);
+    EXPECT_EQ(played("NOT THAT 1.mp3"), 1);
+    EXPECT_EQ(played("Fish Get.mp3"), 1);
+    EXPECT_EQ(fish->getOpacity(), 255);
+    EXPECT_EQ(tank_->Fish_Caught, 0);
+    EXPECT_FALSE(tank_->isTouchEnabled());
+    EXPECT_EQ(played("Other button.mp3"), taps);
+    const Vec2 target = tank_->lastTarget(6);
+    harness->stepFrames(1);
+    EXPECT_EQ(fish->getLocalZOrder(), 53);
+    EXPECT_GT(tank_->Frame.Entries[0]->getScale(), 0.75f - 1e-4f) << "the reminder pulse runs";
+
+    step(0.9);
+    EXPECT_EQ(tank_->lastTarget(6), target);
+    step(0.15);
+    EXPECT_TRUE(tank_->isTouchEnabled());
+    EXPECT_FALSE(tank_->lastTarget(6) == target) << "a new leg 1.0 s after the release";
+    step(1.0);
+    EXPECT_EQ(fish->getLocalZOrder(), 4);
+    EXPECT_FALSE(popped());
+}
+
+TEST_F(Aquarium, OneReleaseScoopsEveryCreatureUnderTheMouthInIndexOrder) {
+    openWhere([](const AquariumView& t) { return t.Fish_To_Catch >= 2; });
+    step(3.2);
+    const int wanted = tank_->WhichItem;
+    cw::SkeletonNode* right = tank_->creature(wanted);
+    cw::SkeletonNode* wrong = tank_->creature(6);
+    // Park both creatures on one spot, away from the others.
+    for (int i = 1; i <= 6; ++i) {
+        tank_->creature(i)->stopAllActions();
+        tank_->creature(i)->setPosition(900, 650);
+    }
+    tank_->crab()->stopAllActions();
+    right->setPosition(500, 300);
+    wrong->setPosition(500, 300);
+    harness->stepFrames(1);
+    // The mouth goes to the middle of the part the two boxes share.
+    const cw::Rect a = right->getBoundingBox(), b = wrong->getBoundingBox();
+    const float x0 = std::max(a.minX(), b.minX()), x1 = std::min(a.maxX(), b.maxX());
+    const float y0 = std::max(a.minY(), b.minY()), y1 = std::min(a.maxY(), b.maxY());
+    ASSERT_LT(x0, x1);
+    ASSERT_LT(y0, y1);
+    const Vec2 finger = Vec2((x0 + x1) / 2, (y0 + y1) / 2) - AquariumView::kMouthOffset;
+    ASSERT_EQ(under(finger), (std::set<int>{wanted, 6}));
+    harness->tap(finger);
+    EXPECT_EQ(right->getOpacity(), 250);
+    EXPECT_EQ(wrong->getOpacity(), 255);
+    EXPECT_EQ(tank_->Fish_Caught, 1);
+    EXPECT_EQ(played("Fish Get.mp3"), 2);
+    EXPECT_EQ(cheers(), 1);
+    EXPECT_EQ(played("NOT THAT 1.mp3"), 0) << "the second vocal falls in the first one's 2.0 s";
+}
+
+TEST_F(Aquarium, TheCrabIsTriedOnEveryReleaseEvenWithoutTheNet) {
+    open(3);
+    step(3.2);
+    cw::SkeletonNode* crab = tank_->crab();
+    const Vec2 mouth = tank_->mouth()->getPosition();
+    crab->stopAllActions();
+    crab->setPosition(mouth.x, mouth.y - 30);
+    harness->stepFrames(1);
+    ASSERT_TRUE(crab->getBoundingBox().containsPoint(mouth));
+    // A release at the left edge: the net does not move, the crab is still netted.
+    harness->down({20, 550});
+    harness->up({20, 550});
+    EXPECT_EQ(tank_->net()->getPosition(), Vec2(819, 164));
+    EXPECT_EQ(crab->getPosition(), Vec2(mouth.x, mouth.y - 30));
+    EXPECT_EQ(played("NOT THAT 1.mp3"), 1);
+    EXPECT_EQ(played("Fish_No_movenet.mp3"), 1);
+    EXPECT_FALSE(tank_->isTouchEnabled());
+    harness->stepFrames(1);
+    EXPECT_EQ(crab->getLocalZOrder(), 53);
+    step(1.0);
+    EXPECT_EQ(crab->getPosition(), Vec2(mouth.x, mouth.y - 30)) << "held in the net";
+    EXPECT_FLOAT_EQ(crab->getScale(), 1.5f);
+    // Back on the sand and walking again once its two struggles are over.
+    step(3.5);
+    EXPECT_FLOAT_EQ(crab->getPositionY(), 30);
+    EXPECT_FLOAT_EQ(crab->getScale(), 1.0f);
+    EXPECT_EQ(crab->getLocalZOrder(), 4);
+    EXPECT_EQ(crab->getOpacity(), 255);
+    EXPECT_GT(crab->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(Aquarium, PanelTapsSpeakTheCreatureOnceWhileTheTimerRuns) {
+    openWhere([](const AquariumView& t) { return t.Fish_To_Catch == 2; });
+    step(3.5); // past the entry vocal, which holds the background timer for 3.16 s
+    const std::string name = AquariumView::CreatureName(tank_->WhichItem);
+    const int names = played(name);
+    auto entry = [&](int e) { return cw::testing::Harness::worldCenter(tank_->Frame.Entries[e].get()); };
+    harness->tap(entry(0));
+    EXPECT_EQ(played("Other button.mp3"), 1);
+    EXPECT_EQ(played("tap.mp3"), 1) << "the panel takes the touch; the tank does not see it";
+    EXPECT_EQ(played(name), names + 1);
+    step(0.45);
+    EXPECT_FLOAT_EQ(tank_->Frame.Entries[0]->getScale(), 0.78f);
+    harness->tap(entry(0));
+    EXPECT_EQ(played("Other button.mp3"), 2);
+    EXPECT_EQ(played(name), names + 1) << "dropped within 1.5 s";
+    step(1.5);
+    // The spare entry: the tap cue and the pulse, no name.
+    const int before = int(harness->sounds().size());
+    harness->tap(entry(2));
+    std::vector<std::string> files;
+    for (size_t k = before; k < harness->sounds().size(); ++k)
+        files.push_back(harness->sounds()[k].file);
+    EXPECT_EQ(files, (std::vector<std::string>{"Other button.mp3", "tap.mp3"}));
+}
+
+TEST_F(Aquarium, SpareEntriesNeverPulse) {
+    openWhere([](const AquariumView& t) { return t.Fish_To_Catch == 1; });
+    float largest[3] = {0, 0, 0};
+    for (int f = 0; f < 90; ++f) {
+        harness->stepFrames(1);
+        if (f < 61) continue; // the panel grows in first
+        for (int e = 0; e < 3; ++e)
+            largest[e] = std::max(largest[e], tank_->Frame.Entries[e]->getScale());
+    }
+    EXPECT_GT(largest[0], 0.8f);
+    EXPECT_FLOAT_EQ(largest[1], 0.75f);
+    EXPECT_FLOAT_EQ(largest[2], 0.75f);
+}
+
+TEST_F(Aquarium, BackKeyLeavesWithTwentyAndSilencesTheTank) {
+    open(5);
+    step(2.0);
+    harness->back();
+    EXPECT_FALSE(popped());
+    step(1.1);
+    harness->back();
+    harness->stepFrames(1);
+    ASSERT_TRUE(popped());
+    EXPECT_EQ(isBackToLevel, 20);
+    EXPECT_EQ(Items_To_Get[9][3], 3);
+    ASSERT_NE(ambient(), nullptr);
+    EXPECT_TRUE(ambient()->stopped.has_value());
+}
+
+// Once the last ordered creature is in the net the visit can only end as completed: the back key is
+// off at once (it would report 20 with the row still unwritten) and touch stays off although the
+// catch's own 1.0 s touch-off ends before completion.
+TEST_F(Aquarium, AfterTheLastCatchNeitherBackKeyNorTouchComesBack) {
+    openWhere([](const AquariumView& t) { return t.Fish_To_Catch == 1; });
+    step(3.2);
+    ASSERT_TRUE(tank_->isKeypadEnabled());
+    ASSERT_TRUE(netAlone(tank_->WhichItem));
+    harness->back();
+    EXPECT_FALSE(popped());
+    EXPECT_FALSE(tank_->isKeypadEnabled());
+    for (int f = 0; f < 70; ++f) {
+        harness->stepFrames(1);
+        ASSERT_FALSE(tank_->isTouchEnabled()) << "frame " << f;
+    }
+    harness->back();
+    step(1.0);
+    ASSERT_TRUE(popped());
+    EXPECT_EQ(isBackToLevel, 9);
+    EXPECT_EQ(Items_To_Get[9][3], -1);
+}
+
+// The tank's looping water sound belongs to the tank: it stops when the visit pops back to the hub.
+TEST_F(Aquarium, CompletionStopsTheAmbientLoop) {
+    openWhere([](const AquariumView& t) { return t.Fish_To_Catch == 1; });
+    step(1.5);
+    ASSERT_TRUE(netAlone(tank_->WhichItem));
+    step(1.5);
+    ASSERT_FALSE(popped());
+    EXPECT_FALSE(ambient()->stopped.has_value()) << "still playing during the celebration";
+    step(0.6);
+    ASSERT_TRUE(popped());
+    EXPECT_TRUE(ambient()->stopped.has_value());
+}
+
+// A caught creature ends at scale 0 on its panel entry, where its empty box still holds a point; it
+// must not be netted and counted a second time there.
+TEST_F(Aquarium, ACaughtCreatureIsNeverCountedTwice) {
+    openWhere([](const AquariumView& t) { return t.Fish_To_Catch >= 2; });
+    step(1.5);
+    const int first = tank_->WhichItem;
+    ASSERT_TRUE(netAlone(first));
+    step(1.1);
+    cw::SkeletonNode* fish = tank_->creature(first);
+    const Vec2 finger = AquariumView::kFlyTo[0] - AquariumView::kMouthOffset;
+    ASSERT_TRUE(fish->getBoundingBox().containsPoint(AquariumView::kFlyTo[0]));
+    ASSERT_TRUE(tank_->isTouchEnabled());
+    harness->tap(finger);
+    EXPECT_EQ(tank_->Fish_Caught, 1);
+    EXPECT_EQ(fish->getOpacity(), 250);
+    step(2.5);
+    EXPECT_FALSE(popped());
+}
+
+TEST_F(Aquarium, NoCreatureBlinksOnceTheDasherIsCaught) {
+    openWhere([](const AquariumView& t) { return t.WhichItem == 4 && t.Fish_To_Catch >= 2; });
+    step(2.1);
+    EXPECT_TRUE(tank_->creature(1)->hasQueued(1)) << "the blink is queued every 2.0 s";
+    ASSERT_TRUE(netAlone(4));
+    step(1.0);
+    tank_->creature(1)->setAnimation(1, "Swim", true);
+    step(4.1);
+    EXPECT_FALSE(tank_->creature(1)->hasQueued(1));
+}
+
+// A toddler's random taps, drags and back presses: the tank keeps its rules whatever comes, and a
+// visit that ends reports what it did.
+TEST_F(Aquarium, RandomTouchesKeepTheTankSound) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        open(seed);
+        autoplay::Toddler toddler(seed * 7);
+        AquariumView* tank = tank_;
+        for (int f = 0; f < 60 * 60 && harness->runningScene() != base.get(); ++f) {
+            if (harness->findByClass("AquariumView") != tank) break; // the home button left
+            toddler.frame(harness->director());
+            harness->stepFrames(1);
+            if (harness->findByClass("AquariumView") != tank) break;
+            ASSERT_LE(tank->Fish_Caught, tank->Fish_To_Catch);
+            for (int i = 1; i <= 6; ++i) {
+                const int o = tank->creature(i)->getOpacity();
+                ASSERT_TRUE(o == 255 || o == 254 || o == 250) << "creature " << i << " opacity " << o;
+            }
+        }
+        if (popped()) {
+            EXPECT_TRUE(isBackToLevel == 9 || isBackToLevel == 20) << isBackToLevel;
+            EXPECT_EQ(Items_To_Get[9][3], isBackToLevel == 9 ? -1 : 3);
+        }
+        close();
+    }
+}
+
+// The self-playing mode reads the order off the panel's thumbnails and nets each creature.
+class AquariumAutoplay : public Aquarium, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AquariumAutoplay, PlayerCatchesTheOrder) {
+    openWhere([](const AquariumView& t) { return t.Fish_To_Catch == GetParam(); });
+    autoplay::Autoplay player(1);
+    for (int f = 0; f < 60 * 90 && !popped(); ++f) {
+        player.frame(harness->director());
+        harness->stepFrames(1);
+    }
+    ASSERT_TRUE(popped()) << "the player did not finish the tank in 90 s";
+    EXPECT_EQ(isBackToLevel, 9);
+    EXPECT_EQ(Items_To_Get[9][3], -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, AquariumAutoplay, ::testing::Values(1, 2, 3));
 
 } // namespace

@@ -156,7 +156,8 @@ TEST_F(BurgerCounter, ThreeLayersCloseTheBurgerAndReturnAsGot) {
         const int i = wantedFor(layer);
         dragTo(i, kOnBun);
         step(0.55);
-        EXPECT_EQ(burger_->UseItem[i]->getPosition(), Vec2(Burger_View::kBurgerX, Burger_View::kSlotY[layer]));
+        EXPECT_EQ(burger_->UseItem[i]->getPosition(),
+                  Vec2(Burger_View::kBurgerX, Burger_View::kSlotY[layer]));
         EXPECT_EQ(burger_->UseItem[i]->getLocalZOrder(), Burger_View::kSlotZ[layer]);
         EXPECT_EQ(burger_->UseItem[i]->getOpacity(), 254);
         const int k = layer == Burger_View::Top ? 0 : layer == Burger_View::Middle ? 1 : 2;
@@ -270,7 +271,8 @@ TEST_P(BurgerReleases, FollowTheRulesInOrder) {
     cw::Sprite* picture = burger_->UseItem[i];
     const std::string how = r.how;
     if (how == "placed") {
-        EXPECT_EQ(picture->getPosition(), Vec2(Burger_View::kBurgerX, Burger_View::kSlotY[Burger_View::Middle]));
+        EXPECT_EQ(picture->getPosition(),
+                  Vec2(Burger_View::kBurgerX, Burger_View::kSlotY[Burger_View::Middle]));
         step(0.3);
         EXPECT_EQ(picture->getOpacity(), 254);
         EXPECT_EQ(burger_->Middle_Placed, 1);
@@ -287,7 +289,8 @@ TEST_P(BurgerReleases, FollowTheRulesInOrder) {
     } else {
         // Shown on the bottom layer (it is empty) with the cross beside it, then back and free again.
         step(0.55);
-        EXPECT_EQ(picture->getPosition(), Vec2(Burger_View::kBurgerX, Burger_View::kSlotY[Burger_View::Bottom]));
+        EXPECT_EQ(picture->getPosition(),
+                  Vec2(Burger_View::kBurgerX, Burger_View::kSlotY[Burger_View::Bottom]));
         EXPECT_EQ(picture->getOpacity(), 254);
         EXPECT_EQ(burger_->Wrong_Mark[i]->getPosition(), Burger_View::kWrongMark[Burger_View::Bottom]);
         EXPECT_EQ(playedSince(sounds, r.vocal), 1);
@@ -346,24 +349,19 @@ TEST_F(BurgerCounter, BusyIngredientsCannotBePicked) {
     open(13);
     const int placed = wantedFor(Burger_View::Top);
     dragTo(placed, kOnBun);
-    step(0.6);
-    const int wrong = notWanted();
-    dragTo(wrong, kOnBun);
-    step(0.9); // on the burger, opacity 254
-    ASSERT_EQ(burger_->UseItem[wrong]->getOpacity(), 254);
-    step(1.2);
+    step(2.1);
     ASSERT_TRUE(burger_->isTouchEnabled());
-    for (int i : {placed}) {
-        const size_t sounds = harness->sounds().size();
-        harness->down(cell(i));
-        harness->stepFrames(1);
-        EXPECT_EQ(burger_->Selected_Ingredient, 0);
-        EXPECT_EQ(playedSince(sounds, "tap.mp3"), 0);
-        harness->up(cell(i));
-        harness->stepFrames(1);
-        EXPECT_TRUE(burger_->isTouchEnabled()) << "a touch that picked nothing does not turn touch off";
-    }
-    // While shown as wrong: drop it again and try to pick it during the display.
+    const size_t sounds = harness->sounds().size();
+    harness->down(cell(placed));
+    harness->stepFrames(1);
+    EXPECT_EQ(burger_->Selected_Ingredient, 0);
+    EXPECT_EQ(playedSince(sounds, "tap.mp3"), 0);
+    harness->up(cell(placed));
+    harness->stepFrames(1);
+    EXPECT_TRUE(burger_->isTouchEnabled()) << "a touch that picked nothing does not turn touch off";
+
+    // While shown as wrong (opacity 254 from 0.81 s to 1.81 s after the release).
+    const int wrong = notWanted();
     dragTo(wrong, kOnBun);
     step(0.9);
     ASSERT_EQ(burger_->UseItem[wrong]->getOpacity(), 254);
@@ -373,6 +371,8 @@ TEST_F(BurgerCounter, BusyIngredientsCannotBePicked) {
     harness->stepFrames(1);
     EXPECT_EQ(burger_->Selected_Ingredient, 0);
     harness->up(cell(wrong));
+    harness->stepFrames(1);
+    EXPECT_EQ(burger_->UseItem[wrong]->getPositionY(), Burger_View::kSlotY[Burger_View::Bottom]);
 }
 
 TEST_F(BurgerCounter, EntryTapSaysTheIngredientWhenTheBackgroundIsIdle) {

@@ -12,9 +12,12 @@
 #include "cw/testing/Harness.h"
 #include "helpers/GameTestHelpers.h"
 
+#include "Autoplay.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,9 +91,9 @@ class Drinks : public cwtest::GameTest {
     }
     int cheers() const {
         int n = 0;
-        for (const char* f : {"GENIUS .mp3", "GOOD JOB .mp3", "GREAT .mp3", "IMPRESSIVE .mp3",
-                              "THAT'S AWESOME.mp3", "THAT'S NICE .mp3", "WONDERFUL .mp3", "YOU ARE CLEVER .mp3",
-                              "YOU ARE GREAT .mp3"})
+        for (const char* f :
+             {"GENIUS .mp3", "GOOD JOB .mp3", "GREAT .mp3", "IMPRESSIVE .mp3", "THAT'S AWESOME.mp3",
+              "THAT'S NICE .mp3", "WONDERFUL .mp3", "YOU ARE CLEVER .mp3", "YOU ARE GREAT .mp3"})
             n += played(f);
         return n;
     }
@@ -206,8 +209,10 @@ TEST_P(DrinksDrop, DrinkFallsIntoTheTrayAndComesOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DrinksDrop,
-                         ::testing::Values(Drop{"UpperRowDrink", 1, false, 150}, Drop{"UpperRowButton", 3, true, 150},
-                                           Drop{"LowerRowDrink", 4, false, 100}, Drop{"LowerRowButton", 7, true, 100}),
+                         ::testing::Values(Drop{"UpperRowDrink", 1, false, 150},
+                                           Drop{"UpperRowButton", 3, true, 150},
+                                           Drop{"LowerRowDrink", 4, false, 100},
+                                           Drop{"LowerRowButton", 7, true, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Drinks, WantedDrinkReleasedAnywhereFliesToItsEntryAndCompletes) {
@@ -256,7 +261,8 @@ TEST_F(Drinks, WantedDrinkReleasedAnywhereFliesToItsEntryAndCompletes) {
     EXPECT_EQ(isBackToLevel, 5);
     EXPECT_EQ(Items_To_Get[2][4], 4);
     EXPECT_EQ(Items_To_Get[1][1], 1);
-    EXPECT_TRUE(harness->director().audio().missing().empty()) << harness->director().audio().missing().front();
+    EXPECT_TRUE(harness->director().audio().missing().empty())
+        << harness->director().audio().missing().front();
 }
 
 TEST_F(Drinks, ThreeWantedDrinksAreAllNeeded) {
@@ -474,7 +480,9 @@ TEST_F(Drinks, SideEntriesSayTheWantedDrinksNames) {
     open({3, 8}, {{1, 2}});
     step(3.0);
     ASSERT_EQ(machine_->Frame.Entries.size(), 3u);
-    auto entry = [&](int k) { return cw::testing::Harness::worldCenter(machine_->Frame.Entries[size_t(k)].get()); };
+    auto entry = [&](int k) {
+        return cw::testing::Harness::worldCenter(machine_->Frame.Entries[size_t(k)].get());
+    };
     const int taps = played("tap.mp3");
     harness->tap(entry(1));
     EXPECT_EQ(played("tap.mp3"), taps + 1);
@@ -519,5 +527,80 @@ TEST_F(Drinks, HintPulsesTheWantedDrinkThenTheTrayDrink) {
     EXPECT_GT(machine_->trayDrink()->getScale(), 1.0f) << "the tray drink pulses";
     EXPECT_FLOAT_EQ(machine_->drink(4)->getScale(), 1.0f);
 }
+
+// A right drink while a later page of the panel is on show: past the second page (Scroll_Counter > 5)
+// the panel returns to the first page with the signs in front; on the second page of a short list it
+// stays, and the new sign waits behind the background.
+struct PageCase {
+    const char* name;
+    std::vector<std::pair<int, int>> others;
+    int downs;
+    int counterAfter;
+    int signZ;
+};
+class DrinksPaging : public Drinks, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(DrinksPaging, RightDrinkOnALaterPage) {
+    const PageCase pc = GetParam();
+    open({3, 6}, pc.others);
+    step(1.0);
+    for (int d = 0; d < pc.downs; ++d) {
+        harness->tap(cw::testing::Harness::worldCenter(machine_->Frame.DownButton.get()));
+        step(1.1);
+    }
+    ASSERT_EQ(machine_->Frame.RightSigns[0]->getLocalZOrder(), -1);
+    dropDrink(2);
+    dragTrayTo({500, 600});
+    ASSERT_EQ(machine_->Got_Count, 1);
+    EXPECT_EQ(machine_->Frame.Scroll_Counter, pc.counterAfter);
+    sinceRelease(1.1);
+    EXPECT_EQ(machine_->Frame.RightSigns[0]->getLocalZOrder(), pc.signZ);
+    EXPECT_FLOAT_EQ(machine_->Frame.RightSigns[0]->getScale(), 0.75f);
+    EXPECT_FLOAT_EQ(machine_->Frame.Entries[0]->getScale(), pc.counterAfter == 3 ? 0.75f : 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, DrinksPaging,
+    ::testing::Values(
+        PageCase{"ThirdPageOfEight", {{1, 1}, {1, 2}, {2, 3}, {2, 4}, {3, 1}, {4, 2}}, 2, 3, 35},
+        PageCase{"SecondPageOfFour", {{1, 1}, {2, 2}}, 1, 4, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The self-playing mode reads the wanted drinks off the panel and gets them out of the machine with
+// gestures alone, never taking a wrong one.
+struct AutoplayCase {
+    const char* name;
+    std::vector<int> columns;
+    std::vector<std::pair<int, int>> others;
+    uint64_t seed;
+};
+void PrintTo(const AutoplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class DrinksAutoplay : public Drinks, public ::testing::WithParamInterface<AutoplayCase> {};
+
+TEST_P(DrinksAutoplay, PlayerGetsEveryWantedDrink) {
+    const AutoplayCase ac = GetParam();
+    open(ac.columns, ac.others, ac.seed);
+    autoplay::Autoplay player(1);
+    for (int f = 0; f < 60 * 40 && !popped(); ++f) {
+        player.frame(harness->director());
+        harness->stepFrames(1);
+    }
+    ASSERT_TRUE(popped()) << "the player did not finish the machine in 40 s";
+    EXPECT_EQ(isBackToLevel, 5);
+    for (int c : ac.columns)
+        EXPECT_EQ(Items_To_Get[5][c], -1) << c;
+    EXPECT_EQ(tryAgains(), 0) << "the player took a wrong drink";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, DrinksAutoplay,
+                         ::testing::Values(AutoplayCase{"OneDrink", {7}, {{1, 2}, {2, 8}}, 3},
+                                           AutoplayCase{"TwoDrinks", {1, 5}, {{4, 3}}, 8},
+                                           AutoplayCase{"ThreeDrinksLongList",
+                                                        {2, 4, 8},
+                                                        {{1, 1}, {1, 4}, {2, 5}, {2, 10}, {4, 4}},
+                                                        13}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -39,7 +39,7 @@ std::vector<std::string> ArtProblems() {
     for (const auto& m : d.audio().missing())
         out.push_back("missing sound " + m);
     static const std::array<const char*, 8> prefixes = {"Skeleton", "Atlas",       "Error reading", "Particles:",
-                                                        "Resources:", "Property list", "Plist",      "Texture:"};
+                                                        "Resources:", "MultiLanguage.plist", "Plist", "Texture:"};
     for (const auto& line : cw::allLog()) {
         for (const char* p : prefixes) {
             if (line.rfind(p, 0) == 0) {

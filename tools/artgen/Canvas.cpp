@@ -211,6 +211,34 @@ void Canvas::eraseCircle(float cx, float cy, float r) {
         }
 }
 
+Canvas Canvas::withHeight(int height) const {
+    Canvas out(w_, std::max(1, height));
+    const float k = float(h_) / float(out.h_); // source rows per output row
+    for (int y = 0; y < out.h_; ++y) {
+        const float s0 = float(y) * k, s1 = float(y + 1) * k;
+        for (int x = 0; x < w_; ++x) {
+            float r = 0, g = 0, b = 0, a = 0, total = 0;
+            for (int sy = int(s0); sy < h_ && float(sy) < s1; ++sy) {
+                const float wgt = std::min(s1, float(sy + 1)) - std::max(s0, float(sy));
+                if (wgt <= 0) continue;
+                const Rgba& p = at(x, sy);
+                r += p.r * p.a * wgt;
+                g += p.g * p.a * wgt;
+                b += p.b * p.a * wgt;
+                a += p.a * wgt;
+                total += wgt;
+            }
+            Rgba& o = out.at(x, y);
+            if (total <= 0 || a <= 0) {
+                o = Rgba{};
+                continue;
+            }
+            o = Rgba{r / a, g / a, b / a, a / total};
+        }
+    }
+    return out;
+}
+
 namespace {
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {

@@ -59,6 +59,8 @@ class Canvas {
     void draw(const Canvas& src, int x, int y, float opacity = 1);
     // Sets alpha to 0 where the shape covers (punches a hole), smoothly at the edge.
     void eraseCircle(float cx, float cy, float r);
+    // The same picture resampled to another height (box filter over rows, premultiplied alpha).
+    Canvas withHeight(int height) const;
 
     // Encodes as an 8-bit RGBA PNG; same pixels give the same bytes.
     std::vector<uint8_t> encodePng() const;

@@ -1,0 +1,145 @@
+// A toddler at the screen: seeded random taps, drags, long presses and back presses, taken in turns
+// with the self-playing mode so that the random hands reach every scene the game goes through. The
+// game must stay sound throughout, and afterwards the self-playing mode must still finish a day from
+// wherever the toddler left it.
+//
+// CW_LONG_RANDOM=1 runs more seeds for ten times as long.
+#include "helpers/DayLoopHelpers.h"
+#include "helpers/GameTestHelpers.h"
+
+#include "Autoplay.h"
+#include "GameGlobals.h"
+#include "Toddler.h"
+
+#include "cw/base/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int kFps = 60;
+
+bool longRun() {
+    const char* v = std::getenv("CW_LONG_RANDOM");
+    return v && *v && std::string(v) != "0";
+}
+
+class RandomInput : public cwtest::GameTest {
+  protected:
+    // Watches the saved settings and the list; returns false (with a failure) at the first fault.
+    bool sound(int frame) {
+        const std::string fault = cwtest::ListFault();
+        if (!fault.empty()) {
+            ADD_FAILURE() << "frame " << frame << " in " << RunningClass() << ": " << fault;
+            return false;
+        }
+        if (frame % 15 != 0) return true;
+        auto& store = h().store();
+        const int day = store.getInt("Day_Count");
+        const int coins = store.getInt("Game_Total_Coin");
+        if (day < 1 || day > 7) {
+            ADD_FAILURE() << "Day_Count " << day << " at frame " << frame;
+            return false;
+        }
+        if (coins < coins_) {
+            ADD_FAILURE() << "coins went down from " << coins_ << " to " << coins;
+            return false;
+        }
+        coins_ = coins;
+        for (int d = 1; d <= 10; ++d) {
+            const int state = store.getInt("IsLevel_Unlock_" + std::to_string(d));
+            if (state < 0 || state > 2 || state < unlock_[d]) {
+                ADD_FAILURE() << "IsLevel_Unlock_" << d << " went from " << unlock_[d] << " to " << state;
+                return false;
+            }
+            unlock_[d] = state;
+        }
+        return true;
+    }
+
+    // Toddler and player in turns for `toddlerSeconds` of random input in all, then the player alone
+    // until one more day is booked.
+    void play(uint64_t seed, double toddlerSeconds) {
+        auto& harness = Launch({.seed = seed, .persistent = true});
+        auto& d = harness.director();
+        autoplay::Autoplay player(0);
+        autoplay::Toddler toddler(seed * 7919 + 17);
+        std::mt19937 turns{uint32_t(seed)};
+        int frame = 0;
+        int toddlerFrames = 0;
+        const int toddlerBudget = int(toddlerSeconds * kFps);
+        while (toddlerFrames < toddlerBudget) {
+            // The careful player for a while (it gets the game to the next scenes), then the toddler.
+            const int careful = int(std::uniform_int_distribution<int>(2, 60)(turns)) * kFps;
+            for (int f = 0; f < careful; ++f, ++frame) {
+                player.frame(d);
+                harness.stepFrames(1);
+                if (!sound(frame)) return;
+            }
+            player.release(d);
+            const int wild = int(std::uniform_int_distribution<int>(5, 30)(turns)) * kFps;
+            for (int f = 0; f < wild && toddlerFrames < toddlerBudget; ++f, ++frame, ++toddlerFrames) {
+                toddler.frame(d);
+                harness.stepFrames(1);
+                if (!sound(frame)) return;
+                if (!RunningClass().empty()) reached_.insert(RunningClass());
+            }
+            toddler.release(d);
+        }
+
+        // From wherever the toddler left it, the day goes on to the reward screen and a new day.
+        const int coinsBefore = h().store().getInt("Game_Total_Coin");
+        const int bound = 60 * 60 * kFps;
+        int f = 0;
+        for (; f < bound && h().store().getInt("Game_Total_Coin") == coinsBefore; ++f, ++frame) {
+            player.frame(d);
+            harness.stepFrames(1);
+            if (!sound(frame)) return;
+        }
+        std::string tail;
+        for (const auto& line : cw::recentLog(20))
+            tail += "  " + line + "\n";
+        EXPECT_EQ(h().store().getInt("Game_Total_Coin"), coinsBefore + 1)
+            << "no day booked in " << f / kFps << " s after the toddler; stuck in " << RunningClass() << "\n"
+            << tail;
+        std::string scenes;
+        for (const auto& s : reached_)
+            scenes += " " + s;
+        std::printf("[ seed %llu ] toddler in:%s; %d s of play after it\n", (unsigned long long)seed,
+                    scenes.c_str(), f / kFps);
+    }
+
+    int coins_ = 0;
+    std::map<int, int> unlock_;
+    std::set<std::string> reached_;
+};
+
+class RandomSeeds : public RandomInput, public ::testing::WithParamInterface<uint64_t> {};
+
+TEST_P(RandomSeeds, GameStaysSoundAndTheDayStillEnds) {
+    play(GetParam(), 180 * cwtest::LongRunScale());
+}
+
+INSTANTIATE_TEST_SUITE_P(Toddlers, RandomSeeds, ::testing::Values(uint64_t{1}, 2, 3, 4, 5));
+
+TEST_F(RandomInput, LongRunBehindEnvironmentVariable) {
+    if (!longRun()) GTEST_SKIP() << "set CW_LONG_RANDOM=1 for the long random run";
+    for (uint64_t seed = 100; seed < 120; ++seed) {
+        SCOPED_TRACE(seed);
+        coins_ = 0;
+        unlock_.clear();
+        play(seed, 1800);
+        if (HasFailure()) return;
+        StopGame();
+        ResetGameGlobals();
+    }
+}
+
+} // namespace
