@@ -326,7 +326,7 @@ void AquariumView::faceTowards(SkeletonNode* node, int index, Vec2 target) {
     if (previous > target.x)
         node->setScale(u);
     else if (previous < target.x)
-        node->setScale(-(1024.0f / 1024.0f), 768.0f / 768.0f);
+        node->setScale(-u, u); // mirrored: facing right
 }
 
 void AquariumView::FishRun(int index) {
@@ -508,7 +508,9 @@ void AquariumView::EB() {
     // The blink stops for good once the dashing fish is caught (and skips while it dashes).
     if (!creatures_[kDasher] || creatures_[kDasher]->getOpacity() != kRoaming) return;
     for (int i = 1; i <= kCreatures; ++i) {
-        if (!creatures_[i]) continue;
+        // A swim longer than 1.0 s (sea horse, octopus) would let the queue grow by one entry every few
+        // blinks for as long as the tank is open: a creature blinks again once its last blink is over.
+        if (!creatures_[i] || creatures_[i]->hasQueued(1)) continue;
         creatures_[i]->addAnimation(1, "Swim_EB", true);
         creatures_[i]->addAnimation(1, "Swim", true);
     }

@@ -20,7 +20,9 @@ cw::Node* rootLayer(cw::Scene* scene) {
 }
 } // namespace
 
-Autoplay::Autoplay(int days) { ctx_.targetDays = days; }
+Autoplay::Autoplay(int days) {
+    ctx_.targetDays = days;
+}
 
 void Autoplay::release(cw::Director& director) {
     gestures_.clear();
@@ -42,14 +44,15 @@ void Autoplay::frame(cw::Director& director) {
     ctx_.now = director.time();
     cw::Scene* scene = director.getRunningScene();
     if (director.isInTransition() || !scene) {
-        gestures_.frame(director);  // let a lifted finger land; nothing new is started mid-fade
+        gestures_.frame(director); // let a lifted finger land; nothing new is started mid-fade
         return;
     }
 
     // Forget players of scenes that have left the stack.
     for (auto it = players_.begin(); it != players_.end();) {
         const auto& stack = director.sceneStack();
-        bool alive = std::any_of(stack.begin(), stack.end(), [&](const cw::RefPtr<cw::Scene>& s) { return s.get() == it->first; });
+        bool alive = std::any_of(stack.begin(), stack.end(),
+                                 [&](const cw::RefPtr<cw::Scene>& s) { return s.get() == it->first; });
         it = alive ? std::next(it) : players_.erase(it);
     }
 
@@ -61,7 +64,7 @@ void Autoplay::frame(cw::Director& director) {
             cw::logf("Autoplay: day %d played (game time %.1f s)", ctx_.daysFinished, ctx_.now);
         }
         if (cls == "LevelScreen" && currentClass_ != "LevelScreen" && players_.find(scene) == players_.end())
-            ctx_.abandonDay = false;  // a new hub is a new day
+            ctx_.abandonDay = false; // a new hub is a new day
         current_ = scene;
         currentClass_ = cls;
         cw::logf("Autoplay: %s at game time %.1f s", cls.empty() ? "(no class)" : cls.c_str(), ctx_.now);

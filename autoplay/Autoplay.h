@@ -17,7 +17,7 @@ class Scene;
 namespace autoplay {
 
 class Autoplay {
-public:
+  public:
     // days = 0 plays for ever.
     explicit Autoplay(int days);
     // Call once per frame, before the frame is stepped.
@@ -34,7 +34,7 @@ public:
     // Seconds the current scene has been on top.
     double sceneAge() const { return ctx_.sceneAge; }
 
-private:
+  private:
     Gestures gestures_;
     PlayContext ctx_;
     cw::Scene* current_ = nullptr;

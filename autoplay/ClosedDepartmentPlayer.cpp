@@ -11,8 +11,8 @@ namespace autoplay {
 namespace {
 
 int departmentOfClass(const std::string& className) {
-    static const std::array<const char*, 10> names = {"Phase_1",  "Phase_2_Veg", "Phase_3",     "Phase_4",
-                                                      "Phase_5",  "Toy_View",    "Burger_View", "Phase_8",
+    static const std::array<const char*, 10> names = {"Phase_1",      "Phase_2_Veg", "Phase_3",     "Phase_4",
+                                                      "Phase_5",      "Toy_View",    "Burger_View", "Phase_8",
                                                       "AquariumView", "Phase_10"};
     for (size_t i = 0; i < names.size(); ++i)
         if (className == names[i]) return int(i) + 1;
@@ -44,8 +44,9 @@ class ClosedDepartmentPlayer : public ScenePlayer {
     bool noted_ = false;
 };
 
-const bool registered = registerFallbackPlayer(
-    [](const std::string& className) { return std::unique_ptr<ScenePlayer>(new ClosedDepartmentPlayer(className)); });
+const bool registered = registerFallbackPlayer([](const std::string& className) {
+    return std::unique_ptr<ScenePlayer>(new ClosedDepartmentPlayer(className));
+});
 
 } // namespace
 } // namespace autoplay

@@ -23,10 +23,10 @@ constexpr int kEntryAttempts = 4;
 
 struct Entry {
     cw::Node* node = nullptr;
-    int index = 0;       // from its tag: 0 for the first entry
-    int department = 0;  // read off its thumbnail
+    int index = 0;      // from its tag: 0 for the first entry
+    int department = 0; // read off its thumbnail
     bool ticked = false;
-    bool settled = false;  // fully shown and not paging
+    bool settled = false; // fully shown and not paging
 };
 
 class LevelScreenPlayer : public ScenePlayer {
@@ -195,7 +195,7 @@ class LevelScreenPlayer : public ScenePlayer {
     }
 
     bool counted_ = false;
-    int carrier_ = 0;  // 0 trolley, 1 basket: taken in turn, day by day
+    int carrier_ = 0; // 0 trolley, 1 basket: taken in turn, day by day
     bool leaving_ = false;
     int leaveTries_ = 0;
     std::map<int, bool> seenTicked_;

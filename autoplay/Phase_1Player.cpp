@@ -97,8 +97,8 @@ class Phase_1Player : public ScenePlayer {
             if (sign && isShown(sign)) continue;
             for (auto& c : entry->getChildren()) {
                 int snack = 0;
-                if (std::sscanf(pictureOf(c.get()).c_str(), "Level_1_thumb_%d.png", &snack) == 1 && snack >= 1 &&
-                    snack <= 6)
+                if (std::sscanf(pictureOf(c.get()).c_str(), "Level_1_thumb_%d.png", &snack) == 1 &&
+                    snack >= 1 && snack <= 6)
                     out.push_back(snack);
             }
         }

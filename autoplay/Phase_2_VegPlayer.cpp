@@ -29,7 +29,8 @@ class Phase_2_VegPlayer : public ScenePlayer {
         int open = 0;
         for (cw::Node* thumb : findNodes(layer, [](cw::Node* n) { return isShown(n); })) {
             int kind = 0;
-            if (std::sscanf(pictureOf(thumb).c_str(), "Level_2_thumbs_%d.png", &kind) != 1 || kind < 1) continue;
+            if (std::sscanf(pictureOf(thumb).c_str(), "Level_2_thumbs_%d.png", &kind) != 1 || kind < 1)
+                continue;
             cw::Node* tick = childWithPicture(thumb, "Common_SidePanel_Right.png");
             if (tick && isShown(tick)) continue;
             wanted.insert(kind);
@@ -80,8 +81,8 @@ class Phase_2_VegPlayer : public ScenePlayer {
     // A piece in a display basket that can be picked up: on screen, full height, not pulsing or
     // growing back. Drag copies live on the department layer itself, not in a basket.
     static bool takeable(cw::Node* piece) {
-        return piece->getParent() && pictureOf(piece->getParent()) == "Ph2_basket_1_1.png" && isShown(piece) &&
-               !isMoving(piece);
+        return piece->getParent() && pictureOf(piece->getParent()) == "Ph2_basket_1_1.png" &&
+               isShown(piece) && !isMoving(piece);
     }
 
     int lastOpen_ = -1;

@@ -40,7 +40,7 @@ class Phase_4Player : public ScenePlayer {
         for (cw::Node* n : findNodes(layer, [](cw::Node* n) { return isShown(n); })) {
             int s = 0, item = 0;
             if (std::sscanf(pictureOf(n).c_str(), "Ph3_Panel%d_tem%d.png", &s, &item) != 2) continue;
-            if (item < 0 || item > 3 || n->getParent() == layer) continue;  // the wrapped cake on the counter
+            if (item < 0 || item > 3 || n->getParent() == layer) continue; // the wrapped cake on the counter
             cw::Node* panel = n->getParent();
             if (isMoving(panel) || isMoving(n) || worldCenter(n).x > 1024) continue;
             choice[item] = n;

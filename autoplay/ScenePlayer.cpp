@@ -19,7 +19,8 @@ FallbackPlayerFactory& fallback() {
     return player;
 }
 
-void collect(cw::Node* n, const std::function<bool(cw::Node*)>& pred, std::vector<cw::Node*>& out, bool first) {
+void collect(cw::Node* n, const std::function<bool(cw::Node*)>& pred, std::vector<cw::Node*>& out,
+             bool first) {
     if (!n) return;
     if (pred(n)) {
         out.push_back(n);

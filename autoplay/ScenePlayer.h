@@ -16,10 +16,10 @@
 namespace autoplay {
 
 struct PlayContext {
-    double now = 0;          // game time
-    double sceneAge = 0;     // seconds since this scene became the running scene
-    int daysFinished = 0;    // reward screens left so far
-    int targetDays = 1;      // how many days to play (0 = endless)
+    double now = 0;       // game time
+    double sceneAge = 0;  // seconds since this scene became the running scene
+    int daysFinished = 0; // reward screens left so far
+    int targetDays = 1;   // how many days to play (0 = endless)
     // Set by a player that cannot finish the day here (a department the game does not have yet):
     // the hub's player then leaves the day by the home button.
     bool abandonDay = false;
@@ -31,7 +31,7 @@ struct PlayContext {
 };
 
 class ScenePlayer {
-public:
+  public:
     virtual ~ScenePlayer() = default;
     // Called whenever the gestures are idle; queue the next gestures (or a wait).
     virtual void think(cw::Node* layer, Gestures& gestures, PlayContext& ctx) = 0;

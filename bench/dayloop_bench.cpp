@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -33,7 +34,7 @@ double msSince(Clock::time_point t) {
 double peakRssMiB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;  // KiB on Linux
+    return double(u.ru_maxrss) / 1024.0; // KiB on Linux
 }
 
 void BM_FirstDay(benchmark::State& state) {
@@ -42,6 +43,7 @@ void BM_FirstDay(benchmark::State& state) {
     double gameSeconds = 0, wallSeconds = 0, worstUpdate = 0, worstDraw = 0;
     int64_t frames = 0;
     bool finished = true;
+    std::string worstDrawIn, worstUpdateIn;
     for (auto _ : state) {
         ResetGameGlobals();
         cw::clearLog();
@@ -51,17 +53,23 @@ void BM_FirstDay(benchmark::State& state) {
         Game_RendererInit(1024, 768);
         autoplay::Autoplay player(1);
         const auto start = Clock::now();
-        const int bound = 20 * 60 * 60;  // 20 game minutes
+        const int bound = 20 * 60 * 60; // 20 game minutes
         int f = 0;
         for (; f < bound && !player.finished(); ++f) {
             auto t = Clock::now();
             player.frame(harness->director());
             harness->director().stepFrame();
-            worstUpdate = std::max(worstUpdate, msSince(t));
+            if (double ms = msSince(t); ms > worstUpdate) {
+                worstUpdate = ms;
+                worstUpdateIn = autoplay::Autoplay::sceneClass(harness->director().getRunningScene());
+            }
             if (draw) {
                 t = Clock::now();
                 harness->director().drawFrame();
-                worstDraw = std::max(worstDraw, msSince(t));
+                if (double ms = msSince(t); ms > worstDraw) {
+                    worstDraw = ms;
+                    worstDrawIn = autoplay::Autoplay::sceneClass(harness->director().getRunningScene());
+                }
             }
         }
         wallSeconds += msSince(start) / 1000.0;
@@ -77,6 +85,8 @@ void BM_FirstDay(benchmark::State& state) {
     state.counters["worst_update_ms"] = worstUpdate;
     state.counters["worst_draw_ms"] = worstDraw;
     state.counters["peak_rss_MiB"] = peakRssMiB();
+    state.SetLabel("slowest update in " + (worstUpdateIn.empty() ? "a transition" : worstUpdateIn) +
+                   (draw ? ", slowest draw in " + (worstDrawIn.empty() ? "a transition" : worstDrawIn) : ""));
 }
 
 BENCHMARK(BM_FirstDay)->ArgName("draw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -449,7 +449,13 @@ TEST_F(Aquarium, ACaughtCreatureIsNeverCountedTwice) {
     const Vec2 finger = AquariumView::kFlyTo[0] - AquariumView::kMouthOffset;
     ASSERT_TRUE(fish->getBoundingBox().containsPoint(AquariumView::kFlyTo[0]));
     ASSERT_TRUE(tank_->isTouchEnabled());
-    harness->tap(finger);
+    // The finger goes down in the water and is lifted over the panel entry (a tap there would go to
+    // the panel's button).
+    harness->down({400, 320});
+    harness->stepFrames(1);
+    harness->move(finger);
+    harness->up(finger);
+    EXPECT_EQ(tank_->mouth()->getPosition(), AquariumView::kFlyTo[0]);
     EXPECT_EQ(tank_->Fish_Caught, 1);
     EXPECT_EQ(fish->getOpacity(), 250);
     step(2.5);
@@ -465,6 +471,25 @@ TEST_F(Aquarium, NoCreatureBlinksOnceTheDasherIsCaught) {
     tank_->creature(1)->setAnimation(1, "Swim", true);
     step(4.1);
     EXPECT_FALSE(tank_->creature(1)->hasQueued(1));
+}
+
+// The blink is queued every 2.0 s; a creature whose swim lasts longer than 1.0 s must not pile up
+// blinks on its track while the tank stays open.
+TEST_F(Aquarium, BlinksNeverPileUpOnACreaturesTrack) {
+    openWhere(
+        [](const AquariumView& t) { return t.WhichItem != 4 && t.WhichItem1 != 4 && t.WhichItem2 != 4; });
+    size_t longest = 0;
+    for (int f = 0; f < 60 * 90; ++f) {
+        harness->stepFrames(1);
+        for (int i = 1; i <= 6; ++i) {
+            size_t queued = 0;
+            for (cw::TrackEntry* e = tank_->creature(i)->getCurrent(1); e && e->next; e = e->next)
+                ++queued;
+            longest = std::max(longest, queued);
+        }
+    }
+    EXPECT_GE(longest, 1u);
+    EXPECT_LE(longest, 2u);
 }
 
 // A toddler's random taps, drags and back presses: the tank keeps its rules whatever comes, and a

@@ -92,7 +92,8 @@ TEST_P(DayLoop, FirstDayFromAFreshSave) {
         h.stepFrames(1);
         const std::string cls = RunningClass();
         if (!cls.empty() && (visited.empty() || visited.back() != cls)) visited.push_back(cls);
-        if (cls == "Phase_11_CaseCounter" && !handOver.seen) handOver = inspectHub(hubOf(h.director().sceneStack()[0].get()));
+        if (cls == "Phase_11_CaseCounter" && !handOver.seen)
+            handOver = inspectHub(hubOf(h.director().sceneStack()[0].get()));
         const std::string fault = cwtest::ListFault();
         ASSERT_EQ(fault, "") << "frame " << f;
     }
@@ -102,9 +103,9 @@ TEST_P(DayLoop, FirstDayFromAFreshSave) {
     for (const char* cls : {"MainScreen", "LevelScreen", "Phase_11_CaseCounter", "Complete_Screen"})
         EXPECT_NE(std::find(visited.begin(), visited.end(), cls), visited.end()) << cls;
     for (const std::string& cls : visited)
-        EXPECT_TRUE(cls == "SplashScreen" || cls == "MainScreen" || cls == "LevelScreen" || cls == "Phase_1" ||
-                    cls == "Phase_2_Veg" || cls == "Phase_3" || cls == "Phase_4" || cls == "Phase_11_CaseCounter" ||
-                    cls == "Complete_Screen")
+        EXPECT_TRUE(cls == "SplashScreen" || cls == "MainScreen" || cls == "LevelScreen" ||
+                    cls == "Phase_1" || cls == "Phase_2_Veg" || cls == "Phase_3" || cls == "Phase_4" ||
+                    cls == "Phase_11_CaseCounter" || cls == "Complete_Screen")
             << cls;
 
     // Before the cash counter: everything listed was ticked, marked got and dropped into the carrier.
@@ -154,13 +155,13 @@ class DayLoopLong : public cwtest::GameTest {};
 
 TEST_F(DayLoopLong, CoinsWeekdaysAndEarnedDepartments) {
     const int target = std::clamp(int(std::lround(10 * cwtest::LongRunScale())), 2, 10);
-    const double boundSeconds = 40.0 * 3600;  // game time
+    const double boundSeconds = 40.0 * 3600; // game time
 
     auto& h = Launch({.seed = 11, .persistent = true});
     autoplay::Autoplay player(0);
 
     const std::map<int, int> thresholds = {{5, 1}, {6, 2}, {7, 4}, {8, 6}, {9, 8}, {10, 10}};
-    std::map<int, int> earnedAt;  // department -> coins when it was earned
+    std::map<int, int> earnedAt; // department -> coins when it was earned
     int coins = 0;
     int lastDay = h.store().getInt("Day_Count");
     bool wrapped = false;
@@ -206,8 +207,8 @@ TEST_F(DayLoopLong, CoinsWeekdaysAndEarnedDepartments) {
         }
         if (!cls.empty()) lastClass = cls;
     }
-    ASSERT_GE(coins, target) << "after " << double(frames) / kFps << " s of game time in "
-                             << RunningClass() << "\n"
+    ASSERT_GE(coins, target) << "after " << double(frames) / kFps << " s of game time in " << RunningClass()
+                             << "\n"
                              << lastLines();
     for (const auto& [d, t] : thresholds) {
         if (t > target) continue;

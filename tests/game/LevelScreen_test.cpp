@@ -845,6 +845,8 @@ TEST_F(LevelScreenTest, AMissingDepartmentIsAStandInThatReturnsOnTheBackKey) {
     h().director().pushScene(scene);
     h().stepFrames(2);
     EXPECT_EQ(RunningClass(), "Toy_View");
+    // A built department takes the back key 3.0 s after it is built (a stand-in at once).
+    h().stepSeconds(3.1);
     h().back();
     h().stepFrames(2);
     EXPECT_EQ(isBackToLevel, 20);

@@ -26,6 +26,9 @@ using cw::Vec2;
 
 namespace {
 
+// The tint of a thumbnail whose drink was got.
+const cw::Color3B kDimmed{100, 100, 100};
+
 class Drinks : public cwtest::GameTest {
   protected:
     void TearDown() override {
@@ -243,9 +246,9 @@ TEST_F(Drinks, WantedDrinkReleasedAnywhereFliesToItsEntryAndCompletes) {
     EXPECT_EQ(tray->getPosition(), Phase_5::kTrayHome);
     EXPECT_EQ(tray->getOpacity(), 255);
     EXPECT_EQ(played("PARTICLE 1.mp3"), 1) << "the small burst at the sign";
-    EXPECT_NE(machine_->Frame.Thumbnails[0]->getColor(), cw::Color3B(100, 100, 100));
+    EXPECT_NE(machine_->Frame.Thumbnails[0]->getColor(), kDimmed);
     sinceRelease(0.9);
-    EXPECT_EQ(machine_->Frame.Thumbnails[0]->getColor(), cw::Color3B(100, 100, 100));
+    EXPECT_EQ(machine_->Frame.Thumbnails[0]->getColor(), kDimmed);
     EXPECT_EQ(cheers(), 0);
     EXPECT_EQ(Items_To_Get[5][6], 6) << "the row is marked on completion";
     sinceRelease(1.05);

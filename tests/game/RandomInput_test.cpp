@@ -3,7 +3,7 @@
 // game must stay sound throughout, and afterwards the self-playing mode must still finish a day from
 // wherever the toddler left it.
 //
-// CW_LONG_RANDOM=1 runs more seeds for ten times as long.
+// CW_LONG_RANDOM=1 runs more seeds for ten times as long; CW_LONG_RANDOM=<seed above 1> replays one.
 #include "helpers/DayLoopHelpers.h"
 #include "helpers/GameTestHelpers.h"
 
@@ -12,6 +12,7 @@
 #include "Toddler.h"
 
 #include "cw/base/Log.h"
+#include "cw/scene/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,14 @@ class RandomInput : public cwtest::GameTest {
         std::string tail;
         for (const auto& line : cw::recentLog(20))
             tail += "  " + line + "\n";
+        // What was on screen, for a day that got stuck.
+        if (cw::Node* root = RootLayer()) {
+            tail += "  on screen:";
+            for (cw::Node* n :
+                 h().findAll([](cw::Node* n) { return n->isVisible() && n->getScaleX() != 0; }, root))
+                if (auto s = dynamic_cast<cw::Sprite*>(n)) tail += " " + s->pictureName();
+            tail += "\n";
+        }
         EXPECT_EQ(h().store().getInt("Game_Total_Coin"), coinsBefore + 1)
             << "no day booked in " << f / kFps << " s after the toddler; stuck in " << RunningClass() << "\n"
             << tail;
@@ -131,13 +140,18 @@ INSTANTIATE_TEST_SUITE_P(Toddlers, RandomSeeds, ::testing::Values(uint64_t{1}, 2
 
 TEST_F(RandomInput, LongRunBehindEnvironmentVariable) {
     if (!longRun()) GTEST_SKIP() << "set CW_LONG_RANDOM=1 for the long random run";
-    for (uint64_t seed = 100; seed < 120; ++seed) {
+    // CW_LONG_RANDOM=<seed> (a number above 1) replays that one seed.
+    const uint64_t only = std::strtoull(std::getenv("CW_LONG_RANDOM"), nullptr, 10);
+    for (uint64_t seed = only > 1 ? only : 100; seed < (only > 1 ? only + 1 : 120); ++seed) {
         SCOPED_TRACE(seed);
         coins_ = 0;
         unlock_.clear();
         play(seed, 1800);
         if (HasFailure()) return;
+        // Each seed from a fresh save folder, so that one seed replays alone exactly.
         StopGame();
+        cwtest::RemoveDir(saveDir_);
+        saveDir_.clear();
         ResetGameGlobals();
     }
 }

@@ -38,8 +38,9 @@ std::vector<std::string> ArtProblems() {
         out.push_back("missing picture " + m);
     for (const auto& m : d.audio().missing())
         out.push_back("missing sound " + m);
-    static const std::array<const char*, 8> prefixes = {"Skeleton", "Atlas",       "Error reading", "Particles:",
-                                                        "Resources:", "MultiLanguage.plist", "Plist", "Texture:"};
+    static const std::array<const char*, 8> prefixes = {"Skeleton",   "Atlas",      "Error reading",
+                                                        "Particles:", "Resources:", "MultiLanguage.plist",
+                                                        "Plist",      "Texture:"};
     for (const auto& line : cw::allLog()) {
         for (const char* p : prefixes) {
             if (line.rfind(p, 0) == 0) {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <vector>
 
 // Sections: style and helpers · scenes · containers · food · clothes and toys · makeup · signs and
 // buttons · frame families · language pictures · dispatch.
@@ -24,12 +26,16 @@ struct Style {
     std::string part, shape, frameMod;
     bool glow = false;
     float t = 0; // position in the family, 0..1
+    std::vector<Rgba> palette; // `colors`: one colour per member of the family (the last range)
     Rng rng;
 
     explicit Style(const Entry& entry, const Canvas& c)
         : e(entry), w(float(c.width())), h(float(c.height())), rng(fnv1a(entry.name)) {
         uint8_t b[4];
         c1 = parseColor(e.get("color", "#888888"), b) ? fromBytes(b) : rgba(0x888888);
+        for (const auto& item : splitList(e.get("colors")))
+            if (parseColor(item, b)) palette.push_back(fromBytes(b));
+        if (!palette.empty()) c1 = palette[size_t(e.frame) % palette.size()];
         c2 = parseColor(e.get("color2", ""), b) ? fromBytes(b) : shade(c1, 0.6f);
         text = parseColor(e.get("labelcolor", ""), b) ? fromBytes(b) : rgba(0xffffff);
         label = e.has("label") ? e.get("label") : defaultLabel(e);
@@ -195,7 +201,6 @@ void lookFrame(Canvas& c, Style& s) {
     c.rect(0, 0, b, s.h, s.c1);
     c.rect(s.w - b, 0, b, s.h, s.c1);
     c.rect(0, s.h * 0.56f, s.w, b * 0.6f, s.c1);
-    c.framedRoundRect(s.w * 0.35f, 0, s.w * 0.3f, s.h * 0.07f, 12, s.c1, dark(s.c1), 4);
 }
 
 void lookDoorway(Canvas& c, Style& s) {
@@ -204,6 +209,9 @@ void lookDoorway(Canvas& c, Style& s) {
 }
 
 // --- containers ---------------------------------------------------------------------------------
+
+void snackPiece(Canvas& c, const std::string& shape, float x, float y, float w, float h, Rgba col,
+                Rgba col2);
 
 void lookJar(Canvas& c, Style& s) {
     float x = s.w * 0.1f, y = s.h * 0.18f, w = s.w * 0.8f, h = s.h * 0.8f;
@@ -215,6 +223,20 @@ void lookJar(Canvas& c, Style& s) {
         c.roundRect(x + w * 0.12f, y + h * 0.1f, w * 0.1f, h * 0.65f, 6, withAlpha(kWhite, 0.55f));
         c.roundRect(x + w * 0.2f, y + h * 0.35f, w * 0.6f, h * 0.25f, 8, withAlpha(rgba(0xfff8e1), 0.9f));
         labelIn(c, s, s.w / 2, y + h * 0.475f, w * 0.55f, h * 0.2f);
+    } else if (s.e.has("pieces")) { // a jar of the snack itself (list thumbnails)
+        c.framedRoundRect(x, y, w, h, w * 0.2f, rgba(0xe3f2fd, 0.8f), rgba(0x90a4ae), 3);
+        const std::string shape = s.e.get("pieces");
+        const float pw = w * 0.3f, ph = h * 0.26f;
+        int k = 0;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3 - (row == 0 ? 1 : 0); ++col, ++k) {
+                float px = x + w * 0.06f + float(col) * pw + (row == 0 ? pw / 2 : 0) + (row == 1 ? pw * 0.12f : 0);
+                float py = y + h * 0.2f + float(row) * ph * 0.95f;
+                Rgba pc = s.palette.empty() ? s.c1 : s.palette[size_t(k) % s.palette.size()];
+                snackPiece(c, shape, px, py, pw, ph, pc, s.c2);
+            }
+        c.roundRect(x + w * 0.12f, y + h * 0.1f, w * 0.1f, h * 0.7f, 6, withAlpha(kWhite, 0.45f));
+        c.roundRect(x + w * 0.08f, y - s.h * 0.12f, w * 0.84f, s.h * 0.16f, 8, rgba(0xe53935));
     } else {
         c.framedRoundRect(x, y, w, h, w * 0.2f, rgba(0xe3f2fd, 0.8f), rgba(0x90a4ae), 3);
         c.roundRect(x + 6, y + h * 0.35f, w - 12, h * 0.6f, w * 0.18f, s.c1);
@@ -481,7 +503,51 @@ void lookVeg(Canvas& c, Style& s) {
                      rgba(0x3e2723, 0.75f));
 }
 
+// One loose snack in the box (x, y, w, h): gummy, nut, roll, wrapped, square or cookie.
+void snackPiece(Canvas& c, const std::string& shape, float x, float y, float w, float h, Rgba col,
+                Rgba col2) {
+    const float cx = x + w / 2, cy = y + h / 2, m = std::min(w, h);
+    if (shape == "gummy") { // a little jelly bear
+        c.framedEllipse(cx, cy + h * 0.14f, w * 0.3f, h * 0.32f, col, dark(col), 1.5f);
+        c.framedEllipse(cx, cy - h * 0.2f, w * 0.24f, h * 0.24f, col, dark(col), 1.5f);
+        c.circle(cx - w * 0.2f, cy - h * 0.38f, m * 0.1f, col);
+        c.circle(cx + w * 0.2f, cy - h * 0.38f, m * 0.1f, col);
+        c.ellipse(cx - w * 0.08f, cy - h * 0.26f, w * 0.07f, h * 0.05f, withAlpha(kWhite, 0.7f));
+    } else if (shape == "nut") { // a pistachio: pale shell opening on a green kernel
+        c.framedEllipse(cx, cy, w * 0.44f, h * 0.36f, col2, dark(col2), 1.5f);
+        c.ellipse(cx + w * 0.06f, cy - h * 0.02f, w * 0.22f, h * 0.18f, col);
+        c.line(cx - w * 0.4f, cy, cx - w * 0.12f, cy, 1.2f, dark(col2));
+    } else if (shape == "roll") { // a small bread roll with baked cuts
+        c.framedEllipse(cx, cy, w * 0.45f, h * 0.36f, col, dark(col), 1.5f);
+        for (int i = -1; i <= 1; ++i)
+            c.line(cx + float(i) * w * 0.18f - w * 0.05f, cy + h * 0.18f, cx + float(i) * w * 0.18f + w * 0.07f,
+                   cy - h * 0.2f, std::max(1.2f, m * 0.07f), light(col));
+    } else if (shape == "wrapped") { // a toffee in twisted paper
+        c.polygon({{x + w * 0.02f, cy}, {x + w * 0.26f, y + h * 0.12f}, {x + w * 0.26f, y + h * 0.88f}},
+                  light(col2));
+        c.polygon({{x + w * 0.98f, cy}, {x + w * 0.74f, y + h * 0.12f}, {x + w * 0.74f, y + h * 0.88f}},
+                  light(col2));
+        c.framedEllipse(cx, cy, w * 0.28f, h * 0.36f, col, dark(col), 1.5f);
+        c.line(cx - w * 0.1f, cy - h * 0.3f, cx - w * 0.1f, cy + h * 0.3f, std::max(1.f, m * 0.06f),
+               withAlpha(light(col2), 0.9f));
+    } else if (shape == "square") { // a chocolate piece with its grooves
+        c.framedRoundRect(x + w * 0.1f, y + h * 0.12f, w * 0.8f, h * 0.76f, m * 0.12f, col, dark(col), 1.5f);
+        c.line(cx, y + h * 0.16f, cx, y + h * 0.84f, std::max(1.f, m * 0.05f), dark(col));
+        c.line(x + w * 0.14f, cy, x + w * 0.86f, cy, std::max(1.f, m * 0.05f), dark(col));
+        c.rect(x + w * 0.16f, y + h * 0.18f, w * 0.25f, h * 0.1f, withAlpha(kWhite, 0.25f));
+    } else { // cookie: round, with chocolate chips
+        c.framedEllipse(cx, cy, w * 0.44f, h * 0.42f, col, dark(col), 1.5f);
+        const float chips[][2] = {{-0.2f, -0.15f}, {0.15f, -0.2f}, {0.05f, 0.15f}, {-0.18f, 0.18f}, {0.24f, 0.08f}};
+        for (const auto& p : chips)
+            c.circle(cx + p[0] * w, cy + p[1] * h, std::max(1.2f, m * 0.07f), col2);
+    }
+}
+
 void lookPiece(Canvas& c, Style& s) {
+    if (!s.shape.empty()) {
+        snackPiece(c, s.shape, 0, 0, s.w, s.h, s.c1, s.c2);
+        return;
+    }
     int kind = s.number(1, 1) % 3;
     float cx = s.w / 2, cy = s.h / 2;
     if (kind == 0) {
@@ -577,6 +643,7 @@ void lookCake(Canvas& c, Style& s) {
     bool used = s.e.name.find("Usedtem") != std::string::npos;
     int stage = s.e.numbers.size() >= 2 ? s.e.numbers[0] : -1;
     int item = s.e.numbers.empty() ? 0 : s.e.numbers.back();
+    if (stage < 0) item -= 1; // list thumbnails count cakes from 1, the counter's items from 0
     Rgba col = rgba(cakeColors[size_t(std::abs(item)) % 4]);
     float w = s.w, h = s.h;
     auto body = [&](float x, float y, float bw, float bh) {
@@ -876,8 +943,8 @@ void lookArrow(Canvas& c, Style& s) {
 
 void lookIcon(Canvas& c, Style& s) {
     float w = s.w, h = s.h;
-    glowAround(c, s);
-    float inset = s.glow ? s.m() * 0.06f : 2;
+    // The lit frame is the same icon with a glowing rim on top, so swapping the two does not jump.
+    float inset = 2;
     c.framedRoundRect(inset, inset, w - 2 * inset, h - 2 * inset, s.m() * 0.12f, s.c1, dark(s.c1), 6);
     c.framedRoundRect(w * 0.1f, h * 0.08f, w * 0.8f, h * 0.3f, 14, kWhite, dark(s.c1), 4);
     drawLabel(c, s.label, w / 2, h * 0.23f, w * 0.74f, h * 0.22f, dark(s.c1), false);
@@ -885,6 +952,7 @@ void lookIcon(Canvas& c, Style& s) {
     goodsRow(c, s, w * 0.12f, w * 0.88f, h * 0.62f, h * 0.18f);
     c.rect(w * 0.1f, h * 0.86f, w * 0.8f, 8, dark(s.c1));
     goodsRow(c, s, w * 0.12f, w * 0.88f, h * 0.86f, h * 0.16f);
+    glowAround(c, s);
 }
 
 void lookSign(Canvas& c, Style& s) {
@@ -1038,6 +1106,17 @@ void lookMachine(Canvas& c, Style& s) {
 
 void lookShelf(Canvas& c, Style& s) {
     c.framedRoundRect(0, 0, s.w, s.h, 6, shade(s.c1, 1.2f), dark(s.c1), 6);
+    // `boards "Y1,Y2"`: the top faces of the boards, in pixels from the top (goods stand on them).
+    auto rows = splitList(s.e.get("boards"));
+    if (!rows.empty()) {
+        const float thick = std::max(10.f, s.h * 0.035f);
+        for (const auto& r : rows) {
+            float y = std::strtof(r.c_str(), nullptr);
+            c.rect(4, y, s.w - 8, thick, dark(s.c1));
+            c.rect(4, y + thick, s.w - 8, thick * 0.5f, withAlpha(kBlack, 0.15f));
+        }
+        return;
+    }
     int boards = s.h > 200 ? 3 : 1;
     for (int i = 1; i <= boards; ++i)
         c.rect(4, s.h * float(i) / float(boards + 1) + (boards == 1 ? s.h * 0.3f : 0), s.w - 8,
@@ -1045,6 +1124,19 @@ void lookShelf(Canvas& c, Style& s) {
 }
 
 void lookTable(Canvas& c, Style& s) {
+    // `front closed`: a shop counter, closed down to `frontto` (a fraction of the height, default 1).
+    if (s.e.get("front") == "closed") {
+        float bottom = s.h * std::clamp(std::strtof(s.e.get("frontto", "1").c_str(), nullptr), 0.35f, 1.f);
+        c.framedRoundRect(s.w * 0.02f, s.h * 0.2f, s.w * 0.96f, bottom - s.h * 0.2f, 6, shade(s.c1, 0.85f),
+                          dark(s.c1), 4);
+        for (int i = 0; i < 4; ++i) {
+            float x = s.w * (0.05f + 0.235f * float(i));
+            c.framedRoundRect(x, s.h * 0.36f, s.w * 0.2f, bottom - s.h * 0.42f, 6, shade(s.c1, 0.95f),
+                              dark(s.c1), 3);
+        }
+        c.framedRoundRect(0, 0, s.w, s.h * 0.3f, 8, s.c1, dark(s.c1), 4);
+        return;
+    }
     c.framedRoundRect(0, 0, s.w, s.h * 0.3f, 8, s.c1, dark(s.c1), 4);
     c.rect(s.w * 0.06f, s.h * 0.3f, s.w * 0.06f, s.h * 0.7f, dark(s.c1));
     c.rect(s.w * 0.88f, s.h * 0.3f, s.w * 0.06f, s.h * 0.7f, dark(s.c1));
