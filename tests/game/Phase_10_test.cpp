@@ -425,17 +425,19 @@ TEST_F(Makeup, BackKeyAfterThreeSecondsLeavesWithTwenty) {
 // pending switch-on must not bring the key back before the row is written, or it would report 20.
 TEST_F(Makeup, ARightUseInTheFirstThreeSecondsKeepsTheBackKeyOff) {
     open(3);
-    step(0.6);
+    // Judged right at about 2.9 s: the key would come on at 3.0 s, before Level_Complete writes the
+    // row at about 3.7 s.
+    step(1.6);
     openTool(3);
     useColour(0);
-    step(0.45);
-    ASSERT_GT(table_->Frame.RightSigns[0]->getScale(), 0.0f) << "judged right before 3.0 s";
-    ASSERT_LT(harness->time(), 2.5);
     step(3.1 - harness->time());
+    ASSERT_GT(table_->Frame.RightSigns[0]->getScale(), 0.0f) << "judged right before 3.0 s";
+    ASSERT_EQ(Items_To_Get[10][4], 4) << "the row is not written yet";
     EXPECT_FALSE(table_->isKeypadEnabled());
     harness->back();
+    harness->stepFrames(1);
     EXPECT_FALSE(popped());
-    step(2.0);
+    step(2.8);
     ASSERT_TRUE(popped());
     EXPECT_EQ(isBackToLevel, 10);
     EXPECT_EQ(Items_To_Get[10][4], -1);

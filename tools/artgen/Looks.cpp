@@ -126,7 +126,8 @@ void lookBackground(Canvas& c, Style& s) {
     for (float x = -s.w; x < s.w * 2; x += 90)
         c.line(x, s.h, s.w / 2 + (x - s.w / 2) * 0.35f, floorY, 2, withAlpha(dark(s.c2), 0.4f));
     c.rect(0, floorY - 12, s.w, 12, dark(s.c1));
-    for (int row = 0; row < 2; ++row) {
+    // `goods none`: a bare wall, for scenes whose own shelves carry the things to find.
+    for (int row = 0; row < (s.e.get("goods") == "none" ? 0 : 2); ++row) {
         float y = s.h * (0.30f + 0.17f * float(row));
         c.rect(s.w * 0.05f, y, s.w * 0.9f, 10, shade(s.c2, 0.7f));
         goodsRow(c, s, s.w * 0.06f, s.w * 0.94f, y, s.h * 0.1f);

@@ -108,7 +108,8 @@ bool generate(const Entry& e, const std::vector<const Entry*>& slots, const Opti
             for (int x = 0; x < w; ++x) {
                 const int bx = x - x0, by = std::max(0, y - y0);
                 if (bx < 0 || bx >= drawnW || by >= drawnH || (y < y0 && padTop == 0)) continue;
-                canvas.at(x, y) = body.at(bx, by);
+                // `flip v`: upside down (a hanging lamp becomes a light on a post).
+                canvas.at(x, y) = body.at(bx, e.get("flip") == "v" ? drawnH - 1 - by : by);
             }
         if (!canvas.savePng(o.out + "/" + e.name)) {
             error = "cannot write the picture";
