@@ -191,3 +191,30 @@ TEST_F(RenderTest, RenderTextureSavesJpegInTheSaveFolder) {
 }
 
 } // namespace
+
+// A picture blown up far past the target (the round-fade wipe at scale 17) is cut to the target before
+// SDL scales it, and still lands exactly where its transform puts it.
+TEST(RenderClipTest, HugeScaledPictureKeepsItsPlaceWhenCutToTheTarget) {
+    cw::setLogQuiet(true);
+    cw::testing::HarnessOptions o;
+    o.resourceDir = CW_TEST_DATA "/particles";
+    cw::testing::Harness h(o);
+    auto scene = cw::Scene::create();
+    auto sprite = cw::Sprite::createWithTexture(twoColourTexture());
+    // 64 x 32 at scale 40: 2560 x 1280; the red/blue seam sits at x = 300 on screen.
+    sprite->setScale(40);
+    sprite->setPosition(300, 384);
+    scene->addChild(sprite);
+    h.run(scene);
+    h.stepFrames(1);
+    auto r = cw::SdlRenderer::createHeadless(1024, 768);
+    cw::SdlRenderer* raw = r.get();
+    h.director().setRenderer(std::move(r));
+    h.director().drawFrame();
+    Pixels p;
+    ASSERT_TRUE(raw->readPixels(p.rgb, p.w, p.h));
+    EXPECT_TRUE(p.near(10, 384, 255, 0, 0));
+    EXPECT_TRUE(p.near(290, 700, 255, 0, 0));
+    EXPECT_TRUE(p.near(310, 50, 0, 0, 255));
+    EXPECT_TRUE(p.near(1010, 384, 0, 0, 255));
+}

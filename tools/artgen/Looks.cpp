@@ -30,7 +30,8 @@ struct Style {
     Rng rng;
 
     explicit Style(const Entry& entry, const Canvas& c)
-        : e(entry), w(float(c.width())), h(float(c.height())), rng(fnv1a(entry.name)) {
+        : e(entry), w(float(c.width())), h(float(c.height())),
+          rng(fnv1a(entry.has("seed") ? entry.get("seed") : entry.name)) {
         uint8_t b[4];
         c1 = parseColor(e.get("color", "#888888"), b) ? fromBytes(b) : rgba(0x888888);
         for (const auto& item : splitList(e.get("colors")))

@@ -242,8 +242,7 @@ void SdlRenderer::drawQuad(Texture* texture, const Rect& src, const Vec2 corners
     if (w < 1e-4f || h < 1e-4f) return;
     const float eps = 1e-3f * std::max(1.0f, std::max(w, h));
     if (std::fabs(right.y) < eps && std::fabs(down.x) < eps && right.x > 0 && down.y > 0) {
-        const SDL_FRect dst{tl.x, tl.y, right.x, down.y};
-        SDL_RenderCopyF(renderer_, t, &srcRect, &dst);
+        drawAxisAligned(t, u0, v0, u1, v1, tl, right.x, down.y);
         return;
     }
     const float cross = right.x * down.y - right.y * down.x;
@@ -269,6 +268,31 @@ void SdlRenderer::drawQuad(Texture* texture, const Rect& src, const Vec2 corners
                              {{tl.x, tl.y}, c, {U0, V0}}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
+}
+
+void SdlRenderer::drawAxisAligned(SDL_Texture* t, float u0, float v0, float u1, float v1, Vec2 topLeft, float w,
+                                   float h) {
+    const float px = w / (u1 - u0), py = h / (v1 - v0);  // screen pixels per texel
+    float x0 = topLeft.x, y0 = topLeft.y;
+    if (x0 < 0 || y0 < 0 || x0 + w > float(outW_) || y0 + h > float(outH_)) {
+        const float cx0 = std::max(x0, 0.0f), cy0 = std::max(y0, 0.0f);
+        const float cx1 = std::min(x0 + w, float(outW_)), cy1 = std::min(y0 + h, float(outH_));
+        if (cx1 <= cx0 || cy1 <= cy0) return;
+        // Whole texels covering the visible part, so the picture keeps its exact place and scale.
+        const float nu0 = std::max(u0, std::floor(u0 + (cx0 - x0) / px));
+        const float nu1 = std::min(u1, std::ceil(u0 + (cx1 - x0) / px));
+        const float nv0 = std::max(v0, std::floor(v0 + (cy0 - y0) / py));
+        const float nv1 = std::min(v1, std::ceil(v0 + (cy1 - y0) / py));
+        x0 += (nu0 - u0) * px;
+        y0 += (nv0 - v0) * py;
+        w = (nu1 - nu0) * px;
+        h = (nv1 - nv0) * py;
+        u0 = nu0, u1 = nu1, v0 = nv0, v1 = nv1;
+    }
+    const SDL_Rect srcRect{int(std::lround(u0)), int(std::lround(v0)), int(std::lround(u1 - u0)),
+                           int(std::lround(v1 - v0))};
+    const SDL_FRect dst{x0, y0, w, h};
+    SDL_RenderCopyF(renderer_, t, &srcRect, &dst);
 }
 
 void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
