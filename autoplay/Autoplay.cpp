@@ -27,9 +27,12 @@ Autoplay::Autoplay(int days) {
 void Autoplay::release(cw::Director& director) {
     gestures_.clear();
     if (director.isTouchDown()) director.touchCancelled();
-    // Look at the screen afresh: another hand may have changed the scene meanwhile.
+    // Look at the screen afresh: another hand may have changed the scene meanwhile. The players go
+    // too: while another hand played, scenes came and went, and a new scene may sit at the address of
+    // one that is gone.
     current_ = nullptr;
     currentClass_.clear();
+    players_.clear();
 }
 
 std::string Autoplay::sceneClass(cw::Scene* scene) {

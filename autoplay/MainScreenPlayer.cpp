@@ -1,6 +1,7 @@
 // The title: wait until the family has walked out and stands idle, then tap the panda.
 #include "ScenePlayer.h"
 
+#include "cw/base/Log.h"
 #include "cw/skeleton/SkeletonNode.h"
 
 namespace autoplay {
@@ -25,6 +26,7 @@ public:
         cw::Rect box = panda->getBoundingBox();
         cw::Node* parent = panda->getParent();
         cw::Vec2 centre = parent->convertToWorldSpace({box.midX(), box.midY()});
+        cw::logf("Autoplay: tapping the panda at (%.0f, %.0f)", centre.x, centre.y);
         g.tap(centre);
         g.wait(2.0f);
     }

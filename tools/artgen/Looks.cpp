@@ -249,6 +249,13 @@ void lookJar(Canvas& c, Style& s) {
 
 void lookBox(Canvas& c, Style& s) {
     float x = s.w * 0.08f, y = s.h * 0.22f, w = s.w * 0.84f, h = s.h * 0.74f;
+    if (s.part == "lid") { // the closed top of a box of the same size, taped shut; the rest is clear
+        c.framedRoundRect(x - s.w * 0.03f, y - s.h * 0.06f, w + s.w * 0.06f, s.h * 0.24f, 6, light(s.c1),
+                          dark(s.c1), 4);
+        c.rect(s.w / 2 - s.w * 0.004f, y - s.h * 0.06f, s.w * 0.008f, s.h * 0.24f, dark(s.c1));
+        c.rect(s.w * 0.38f, y - s.h * 0.06f, s.w * 0.24f, s.h * 0.24f, withAlpha(rgba(0xd7ccc8), 0.85f));
+        return;
+    }
     c.framedRoundRect(x, y, w, h, 6, s.c1, dark(s.c1), 4);
     if (s.part != "back") {
         c.polygon(
@@ -962,6 +969,22 @@ void lookSign(Canvas& c, Style& s) {
     labelIn(c, s, s.w / 2, s.h / 2, s.w * 0.86f, s.h * 0.62f);
 }
 
+// A rug seen from the front: a border stripe, a simple pattern and fringes at both ends.
+void lookRug(Canvas& c, Style& s) {
+    const float fringe = s.w * 0.04f;
+    for (float y = s.h * 0.12f; y < s.h * 0.88f; y += 6) {
+        c.line(1, y, fringe + 2, y, 2, light(s.c1));
+        c.line(s.w - fringe - 2, y, s.w - 1, y, 2, light(s.c1));
+    }
+    c.framedRoundRect(fringe, s.h * 0.05f, s.w - 2 * fringe, s.h * 0.9f, s.m() * 0.08f, s.c1, dark(s.c1), 3);
+    c.framedRoundRect(fringe + s.m() * 0.12f, s.h * 0.05f + s.m() * 0.12f, s.w - 2 * fringe - s.m() * 0.24f,
+                      s.h * 0.9f - s.m() * 0.24f, s.m() * 0.05f, shade(s.c1, 0.85f), light(s.c1), 4);
+    for (int i = 0; i < 5; ++i) {
+        float cx = s.w * (0.2f + 0.15f * float(i)), cy = s.h / 2, r = s.m() * 0.14f;
+        c.polygon({{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}}, light(s.c1));
+    }
+}
+
 void lookPlain(Canvas& c, Style& s) {
     c.framedRoundRect(1, 1, s.w - 2, s.h - 2, s.m() * 0.2f, s.c1, dark(s.c1), std::max(2.f, s.m() * 0.06f));
     labelIn(c, s, s.w / 2, s.h / 2, s.w * 0.85f, s.h * 0.6f);
@@ -1126,9 +1149,14 @@ void lookShelf(Canvas& c, Style& s) {
 }
 
 void lookTable(Canvas& c, Style& s) {
-    // `front closed`: a shop counter, closed down to `frontto` (a fraction of the height, default 1).
+    // `front closed`: a shop counter, closed down to `frontto` (a fraction of the height, default 1);
+    // right of `closedfrom` (a fraction of the width) it reaches the bottom edge.
     if (s.e.get("front") == "closed") {
         float bottom = s.h * std::clamp(std::strtof(s.e.get("frontto", "1").c_str(), nullptr), 0.35f, 1.f);
+        if (s.e.has("closedfrom")) {
+            float x = s.w * std::clamp(std::strtof(s.e.get("closedfrom").c_str(), nullptr), 0.f, 1.f);
+            c.framedRoundRect(x, s.h * 0.2f, s.w * 0.98f - x, s.h * 0.8f, 6, shade(s.c1, 0.85f), dark(s.c1), 4);
+        }
         c.framedRoundRect(s.w * 0.02f, s.h * 0.2f, s.w * 0.96f, bottom - s.h * 0.2f, 6, shade(s.c1, 0.85f),
                           dark(s.c1), 4);
         for (int i = 0; i < 4; ++i) {
@@ -1369,6 +1397,7 @@ using LookFn = void (*)(Canvas&, Style&);
 const std::map<std::string, LookFn>& lookTable() {
     static const std::map<std::string, LookFn> table = {
         {"background", lookBackground},
+        {"rug", lookRug},
         {"sky", lookSky},
         {"water", lookWater},
         {"wall", lookWall},

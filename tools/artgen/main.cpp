@@ -103,7 +103,9 @@ bool generate(const Entry& e, const std::vector<const Entry*>& slots, const Opti
         if (!drawPicture(e, work, error)) return false;
         Canvas canvas(w, h);
         const Canvas body = work.height() == drawnH ? work : work.withHeight(drawnH);
-        const int x0 = (w - drawnW) / 2, y0 = padTop + (h - padTop - drawnH) / 2;
+        // `align top`: the smaller drawing hangs from the top edge instead of being centred.
+        const int x0 = (w - drawnW) / 2,
+                  y0 = padTop + (e.get("align") == "top" ? 0 : (h - padTop - drawnH) / 2);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const int bx = x - x0, by = std::max(0, y - y0);
