@@ -51,7 +51,9 @@ void ResetGameGlobals() {
     Language = nullptr;
     P4_Prtcl = nullptr;
     P5_Prtcl = nullptr;
-    for (auto& p : P8_Prtcl) p = nullptr;
-    for (auto& p : P10_Prtcl) p = nullptr;
+    for (auto& p : P8_Prtcl)
+        p = nullptr;
+    for (auto& p : P10_Prtcl)
+        p = nullptr;
     part1 = nullptr;
 }

@@ -7,12 +7,12 @@
 namespace {
 
 class Driver : public cwapp::AutoplayDriver {
-public:
+  public:
     explicit Driver(int days) : play_(days) {}
     void frame(cw::Director& director) override { play_.frame(director); }
     bool finished() const override { return play_.finished(); }
 
-private:
+  private:
     autoplay::Autoplay play_;
 };
 

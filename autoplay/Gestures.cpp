@@ -15,15 +15,26 @@ void Gestures::tap(cw::Vec2 p) {
 void Gestures::drag(cw::Vec2 a, cw::Vec2 b, float seconds) {
     down(a);
     int n = std::max(2, int(std::lround(seconds * 60.0f)));
-    for (int i = 1; i <= n; ++i) move(a + (b - a) * (float(i) / float(n)));
+    for (int i = 1; i <= n; ++i)
+        move(a + (b - a) * (float(i) / float(n)));
     up(b);
 }
 
-void Gestures::down(cw::Vec2 p) { steps_.push_back({Kind::Down, p}); }
-void Gestures::move(cw::Vec2 p) { steps_.push_back({Kind::Move, p}); }
-void Gestures::up(cw::Vec2 p) { steps_.push_back({Kind::Up, p}); }
-void Gestures::back() { steps_.push_back({Kind::Back, {}}); }
-void Gestures::wait(float seconds) { steps_.push_back({Kind::Wait, {}, seconds}); }
+void Gestures::down(cw::Vec2 p) {
+    steps_.push_back({Kind::Down, p});
+}
+void Gestures::move(cw::Vec2 p) {
+    steps_.push_back({Kind::Move, p});
+}
+void Gestures::up(cw::Vec2 p) {
+    steps_.push_back({Kind::Up, p});
+}
+void Gestures::back() {
+    steps_.push_back({Kind::Back, {}});
+}
+void Gestures::wait(float seconds) {
+    steps_.push_back({Kind::Wait, {}, seconds});
+}
 
 void Gestures::clear() {
     steps_.clear();
@@ -42,11 +53,20 @@ void Gestures::frame(cw::Director& director) {
             continue;
         }
         switch (s.kind) {
-        case Kind::Down: director.touchBegan(s.p); break;
-        case Kind::Move: director.touchMoved(s.p); break;
-        case Kind::Up: director.touchEnded(s.p); break;
-        case Kind::Back: director.keyBack(); break;
-        case Kind::Wait: break;
+        case Kind::Down:
+            director.touchBegan(s.p);
+            break;
+        case Kind::Move:
+            director.touchMoved(s.p);
+            break;
+        case Kind::Up:
+            director.touchEnded(s.p);
+            break;
+        case Kind::Back:
+            director.keyBack();
+            break;
+        case Kind::Wait:
+            break;
         }
         steps_.pop_front();
         return;

@@ -13,7 +13,7 @@ class Director;
 namespace autoplay {
 
 class Gestures {
-public:
+  public:
     // Finger down, held for one frame, lifted at the same point.
     void tap(cw::Vec2 p);
     // Finger down at a, moved to b over `seconds` (one move per frame), lifted at b.
@@ -30,7 +30,7 @@ public:
     // Plays the next step(s) due at the director's current time. Call once per frame.
     void frame(cw::Director& director);
 
-private:
+  private:
     enum class Kind { Down, Move, Up, Back, Wait };
     struct Step {
         Kind kind;

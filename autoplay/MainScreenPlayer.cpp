@@ -8,7 +8,7 @@ namespace autoplay {
 namespace {
 
 class MainScreenPlayer : public ScenePlayer {
-public:
+  public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
         // The family walks out for the first few seconds and cannot be tapped before it idles.
         if (ctx.sceneAge < 4.5) {

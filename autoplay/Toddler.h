@@ -15,14 +15,14 @@ class Director;
 namespace autoplay {
 
 class Toddler {
-public:
+  public:
     explicit Toddler(uint64_t seed) : rng_(seed) {}
     // Call once per frame, before the frame is stepped.
     void frame(cw::Director& director);
     // Lifts a finger that is still down (before handing over to the careful player).
     void release(cw::Director& director);
 
-private:
+  private:
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
     std::mt19937_64 rng_;
     Gestures gestures_;

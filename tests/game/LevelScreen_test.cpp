@@ -833,19 +833,20 @@ TEST_F(LevelScreenTest, AScriptedRunWalksFromTheTitleIntoTheHubWithTheList) {
 
 // --- departments not part of this build ---
 
-TEST_F(LevelScreenTest, AMissingDepartmentIsAStandInThatReturnsOnTheBackKey) {
+TEST_F(LevelScreenTest, EveryNavigationTargetHasItsSceneAndTheBackKeyReturns) {
     StartHub();
     EXPECT_EQ(CreateDepartmentScene(0), nullptr);
     EXPECT_EQ(CreateDepartmentScene(12), nullptr);
     for (int level = 1; level <= 11; ++level) {
-        EXPECT_FALSE(DepartmentClassName(level).empty());
+        auto scene = CreateDepartmentScene(level);
+        ASSERT_NE(scene, nullptr) << level;
+        ASSERT_FALSE(scene->getChildren().empty()) << level;
+        EXPECT_EQ(scene->getChildren().front()->className(), DepartmentClassName(level)) << level;
     }
-    auto scene = CreateDepartmentScene(6);
-    ASSERT_NE(scene, nullptr);
-    h().director().pushScene(scene);
+    h().director().pushScene(CreateDepartmentScene(6));
     h().stepFrames(2);
     EXPECT_EQ(RunningClass(), "Toy_View");
-    // A built department takes the back key 3.0 s after it is built (a stand-in at once).
+    // A department takes the back key 3.0 s after it is built.
     h().stepSeconds(3.1);
     h().back();
     h().stepFrames(2);

@@ -117,21 +117,29 @@ class RandomInput : public cwtest::GameTest {
                         (isMultiLanguagePopupOpen ? "set" : "clear") + ", director " +
                         (d.isInTransition() ? "in a transition" : "not in a transition") + ", finger " +
                         (d.isTouchDown() ? "down" : "up") + "\n";
-            for (cw::Node* n : h().findAll([](cw::Node* n) { return dynamic_cast<cw::SkeletonNode*>(n); }, root)) {
+            for (cw::Node* n :
+                 h().findAll([](cw::Node* n) { return dynamic_cast<cw::SkeletonNode*>(n); }, root)) {
                 auto* sk = static_cast<cw::SkeletonNode*>(n);
                 cw::Rect b = sk->getBoundingBox();
                 char line[256];
-                std::snprintf(line, sizeof line, "  skeleton %s at (%.0f, %.0f) scale %.2f box (%.0f, %.0f, %.0f, %.0f) actions %zu track1 %s\n",
-                              sk->skeletonName().c_str(), sk->getPositionX(), sk->getPositionY(), sk->getScaleX(),
-                              b.origin.x, b.origin.y, b.size.width, b.size.height, sk->getNumberOfRunningActions(),
+                std::snprintf(line, sizeof line,
+                              "  skeleton %s at (%.0f, %.0f) scale %.2f box (%.0f, %.0f, %.0f, %.0f) actions "
+                              "%zu track1 %s\n",
+                              sk->skeletonName().c_str(), sk->getPositionX(), sk->getPositionY(),
+                              sk->getScaleX(), b.origin.x, b.origin.y, b.size.width, b.size.height,
+                              sk->getNumberOfRunningActions(),
                               sk->getCurrent(1) ? sk->getCurrent(1)->animationName.c_str() : "-");
                 tail += line;
             }
-            for (cw::Node* n : h().findAll([](cw::Node* n) { return dynamic_cast<cw::MenuItem*>(n); }, h().runningScene())) {
+            for (cw::Node* n : h().findAll([](cw::Node* n) { return dynamic_cast<cw::MenuItem*>(n); },
+                                           h().runningScene())) {
                 cw::Rect b = n->getBoundingBox();
                 cw::Vec2 o = n->getParent()->convertToWorldSpace(b.origin);
                 char line[200];
-                std::snprintf(line, sizeof line, "  item tag %d at (%.0f, %.0f) size (%.0f, %.0f) enabled %d visible %d\n", n->getTag(), o.x, o.y, b.size.width, b.size.height, int(static_cast<cw::MenuItem*>(n)->isEnabled()), int(n->isVisible()));
+                std::snprintf(line, sizeof line,
+                              "  item tag %d at (%.0f, %.0f) size (%.0f, %.0f) enabled %d visible %d\n",
+                              n->getTag(), o.x, o.y, b.size.width, b.size.height,
+                              int(static_cast<cw::MenuItem*>(n)->isEnabled()), int(n->isVisible()));
                 tail += line;
             }
             tail += "  on screen:";

@@ -89,7 +89,8 @@ std::vector<cw::Sprite*> HubTest::Packets() const {
 
 int HubTest::EnterByEntry(int s) {
     // Page down until the entry is shown.
-    for (int page = 0; page < 3 && hub_->entry(s)->getScale() == 0 && hub_->downButton()->getOpacity() == 255; ++page) {
+    for (int page = 0; page < 3 && hub_->entry(s)->getScale() == 0 && hub_->downButton()->getOpacity() == 255;
+         ++page) {
         h().tap(cw::testing::Harness::worldCenter(hub_->downButton()));
         h().stepSeconds(1.1);
     }

@@ -294,6 +294,20 @@ void lookPacket(Canvas& c, Style& s) {
     }
     packetShape(c, s, 0);
     c.roundRect(s.w * 0.24f, s.h * 0.42f, s.w * 0.52f, s.h * 0.32f, 10, withAlpha(kWhite, 0.85f));
+    if (s.e.has("pieces")) { // a window showing the snack inside: colour `color2` (or `snackcolors`), detail `color3`
+        uint8_t b[4];
+        const Rgba detail = parseColor(s.e.get("color3"), b) ? fromBytes(b) : dark(s.c2);
+        std::vector<Rgba> snack;
+        for (const auto& item : splitList(s.e.get("snackcolors")))
+            if (parseColor(item, b)) snack.push_back(fromBytes(b));
+        const float pw = s.w * 0.25f, ph = s.h * 0.15f;
+        for (int k = 0; k < 4; ++k) {
+            Rgba pc = snack.empty() ? s.c2 : snack[size_t(k) % snack.size()];
+            snackPiece(c, s.e.get("pieces"), s.w * 0.25f + float(k % 2) * pw, s.h * 0.43f + float(k / 2) * ph, pw,
+                       ph, pc, detail);
+        }
+        return;
+    }
     labelIn(c, s, s.w / 2, s.h * 0.58f, s.w * 0.48f, s.h * 0.26f);
     if (s.part == "front") c.rect(s.w * 0.12f, s.h * 0.08f, s.w * 0.76f, s.h * 0.06f, withAlpha(kWhite, 0));
 }

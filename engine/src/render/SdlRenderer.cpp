@@ -270,9 +270,9 @@ void SdlRenderer::drawQuad(Texture* texture, const Rect& src, const Vec2 corners
     SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
 }
 
-void SdlRenderer::drawAxisAligned(SDL_Texture* t, float u0, float v0, float u1, float v1, Vec2 topLeft, float w,
-                                   float h) {
-    const float px = w / (u1 - u0), py = h / (v1 - v0);  // screen pixels per texel
+void SdlRenderer::drawAxisAligned(SDL_Texture* t, float u0, float v0, float u1, float v1, Vec2 topLeft,
+                                  float w, float h) {
+    const float px = w / (u1 - u0), py = h / (v1 - v0); // screen pixels per texel
     float x0 = topLeft.x, y0 = topLeft.y;
     if (x0 < 0 || y0 < 0 || x0 + w > float(outW_) || y0 + h > float(outH_)) {
         const float cx0 = std::max(x0, 0.0f), cy0 = std::max(y0, 0.0f);

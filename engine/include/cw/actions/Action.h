@@ -12,7 +12,7 @@ namespace cw {
 class Node;
 
 class Action : public Ref {
-public:
+  public:
     virtual RefPtr<Action> clone() const = 0;
     virtual RefPtr<Action> reverse() const { return nullptr; }
     virtual void startWithTarget(Node* target);
@@ -29,7 +29,7 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = -1;
@@ -40,18 +40,18 @@ protected:
 
 // An action with a known duration (seconds; 0 for instant ones).
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
     RefPtr<Action> clone() const override = 0;
 
-protected:
+  protected:
     float duration_ = 0;
 };
 
 // Base of the timed actions: step() accumulates elapsed time and calls update(elapsed / duration).
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     bool isDone() const override;
     void step(float dt) override;
@@ -60,7 +60,7 @@ public:
     virtual RefPtr<ActionInterval> cloneInterval() const = 0;
     RefPtr<Action> clone() const override { return cloneInterval(); }
 
-protected:
+  protected:
     void initWithDuration(float d);
     float elapsed_ = 0;
     bool firstTick_ = true;
@@ -68,12 +68,12 @@ protected:
 
 // Base of the instant actions: done after their first step.
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     bool isDone() const override { return done_; }
     void step(float dt) override;
 
-protected:
+  protected:
     bool done_ = false;
 };
 

@@ -13,7 +13,7 @@
 namespace cw {
 
 class ActionManager {
-public:
+  public:
     void addAction(RefPtr<Action> action, Node* target, bool paused);
     void removeAllActionsFromTarget(Node* target);
     void removeAction(Action* action);
@@ -36,18 +36,18 @@ public:
     // ends exactly d seconds later, like a callback scheduled at the same moment.
     void setTime(double now) { now_ = now; }
 
-private:
+  private:
     struct Running {
         RefPtr<Action> action;
         bool removed;
-        bool started;    // startWithTarget() runs on the first update after addAction()
-        double addedAt;  // game time of addAction()
+        bool started;   // startWithTarget() runs on the first update after addAction()
+        double addedAt; // game time of addAction()
     };
     struct TargetState {
         Node* target;
         bool paused;
         bool removed;
-        size_t live;  // actions not removed
+        size_t live; // actions not removed
         std::vector<Running> actions;
     };
     TargetState* state(const Node* target) const;

@@ -6,7 +6,7 @@
 namespace cw {
 
 class ActionEase : public ActionInterval {
-public:
+  public:
     void startWithTarget(Node* t) override;
     void stop() override;
     void update(float t) override;
@@ -14,30 +14,30 @@ public:
     virtual float ease(float t) const = 0;
     ActionInterval* getInner() const { return inner_.get(); }
 
-protected:
+  protected:
     void initWithAction(RefPtr<ActionInterval> action);
     RefPtr<ActionInterval> inner_;
 };
 
-#define CW_DECLARE_EASE(Name)                                                                             \
-    class Name : public ActionEase {                                                                    \
-    public:                                                                                             \
-        static RefPtr<Name> create(RefPtr<ActionInterval> action);                                     \
-        float ease(float t) const override;                                                             \
-        RefPtr<ActionInterval> cloneInterval() const override;                                          \
-        RefPtr<Action> reverse() const override;                                                        \
+#define CW_DECLARE_EASE(Name)                                                                                \
+    class Name : public ActionEase {                                                                         \
+      public:                                                                                                \
+        static RefPtr<Name> create(RefPtr<ActionInterval> action);                                           \
+        float ease(float t) const override;                                                                  \
+        RefPtr<ActionInterval> cloneInterval() const override;                                               \
+        RefPtr<Action> reverse() const override;                                                             \
     };
 
-#define CW_DECLARE_RATE_EASE(Name)                                                                        \
-    class Name : public ActionEase {                                                                    \
-    public:                                                                                             \
-        static RefPtr<Name> create(RefPtr<ActionInterval> action, float rate);                         \
-        float ease(float t) const override;                                                             \
-        RefPtr<ActionInterval> cloneInterval() const override;                                          \
-        RefPtr<Action> reverse() const override;                                                        \
-                                                                                                        \
-    private:                                                                                            \
-        float rate_ = 2;                                                                                \
+#define CW_DECLARE_RATE_EASE(Name)                                                                           \
+    class Name : public ActionEase {                                                                         \
+      public:                                                                                                \
+        static RefPtr<Name> create(RefPtr<ActionInterval> action, float rate);                               \
+        float ease(float t) const override;                                                                  \
+        RefPtr<ActionInterval> cloneInterval() const override;                                               \
+        RefPtr<Action> reverse() const override;                                                             \
+                                                                                                             \
+      private:                                                                                               \
+        float rate_ = 2;                                                                                     \
     };
 
 CW_DECLARE_RATE_EASE(EaseIn)
@@ -54,16 +54,16 @@ CW_DECLARE_EASE(EaseBounceOut)
 CW_DECLARE_EASE(EaseBounceInOut)
 
 // Elastic eases take a period (default 0.3).
-#define CW_DECLARE_ELASTIC_EASE(Name)                                                                     \
-    class Name : public ActionEase {                                                                    \
-    public:                                                                                             \
-        static RefPtr<Name> create(RefPtr<ActionInterval> action, float period = 0.3f);                \
-        float ease(float t) const override;                                                             \
-        RefPtr<ActionInterval> cloneInterval() const override;                                          \
-        RefPtr<Action> reverse() const override;                                                        \
-                                                                                                        \
-    private:                                                                                            \
-        float period_ = 0.3f;                                                                           \
+#define CW_DECLARE_ELASTIC_EASE(Name)                                                                        \
+    class Name : public ActionEase {                                                                         \
+      public:                                                                                                \
+        static RefPtr<Name> create(RefPtr<ActionInterval> action, float period = 0.3f);                      \
+        float ease(float t) const override;                                                                  \
+        RefPtr<ActionInterval> cloneInterval() const override;                                               \
+        RefPtr<Action> reverse() const override;                                                             \
+                                                                                                             \
+      private:                                                                                               \
+        float period_ = 0.3f;                                                                                \
     };
 
 CW_DECLARE_ELASTIC_EASE(EaseElasticIn)

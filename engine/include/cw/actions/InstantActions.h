@@ -9,7 +9,7 @@
 namespace cw {
 
 class Show : public ActionInstant {
-public:
+  public:
     static RefPtr<Show> create();
     void startWithTarget(Node* t) override;
     RefPtr<Action> clone() const override;
@@ -17,7 +17,7 @@ public:
 };
 
 class Hide : public ActionInstant {
-public:
+  public:
     static RefPtr<Hide> create();
     void startWithTarget(Node* t) override;
     RefPtr<Action> clone() const override;
@@ -25,18 +25,18 @@ public:
 };
 
 class Place : public ActionInstant {
-public:
+  public:
     static RefPtr<Place> create(Vec2 position);
     void startWithTarget(Node* t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     Vec2 position_;
 };
 
 // Removes the target from its parent (with cleanup) when reached.
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RefPtr<RemoveSelf> create();
     void startWithTarget(Node* t) override;
     RefPtr<Action> clone() const override;
@@ -44,23 +44,23 @@ public:
 
 // Calls any callable when reached. The target stays alive during the call.
 class CallFunc : public ActionInstant {
-public:
+  public:
     static RefPtr<CallFunc> create(std::function<void()> fn);
     void startWithTarget(Node* t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     std::function<void()> fn_;
 };
 
 // Calls a callable with the target node.
 class CallFuncN : public ActionInstant {
-public:
+  public:
     static RefPtr<CallFuncN> create(std::function<void(Node*)> fn);
     void startWithTarget(Node* t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     std::function<void(Node*)> fn_;
 };
 

@@ -12,44 +12,44 @@
 namespace cw {
 
 class MoveBy : public ActionInterval {
-public:
+  public:
     static RefPtr<MoveBy> create(float duration, Vec2 delta);
     void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 
-protected:
+  protected:
     Vec2 delta_, start_, previous_;
 };
 
 class MoveTo : public MoveBy {
-public:
+  public:
     static RefPtr<MoveTo> create(float duration, Vec2 position);
     void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override { return nullptr; }
 
-private:
+  private:
     Vec2 end_;
 };
 
 class ScaleTo : public ActionInterval {
-public:
+  public:
     static RefPtr<ScaleTo> create(float duration, float s);
     static RefPtr<ScaleTo> create(float duration, float sx, float sy);
     void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
 
-protected:
+  protected:
     float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1, deltaX_ = 0, deltaY_ = 0;
-    float finalX_ = 1, finalY_ = 1;  // the exact scale the last update lands on
+    float finalX_ = 1, finalY_ = 1; // the exact scale the last update lands on
 };
 
 class ScaleBy : public ScaleTo {
-public:
+  public:
     static RefPtr<ScaleBy> create(float duration, float s);
     static RefPtr<ScaleBy> create(float duration, float sx, float sy);
     void startWithTarget(Node* t) override;
@@ -59,105 +59,105 @@ public:
 
 // Turns the shortest way to the given angle, as a player would see it.
 class RotateTo : public ActionInterval {
-public:
+  public:
     static RefPtr<RotateTo> create(float duration, float degrees);
     void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
 
-private:
+  private:
     float end_ = 0, start_ = 0, diff_ = 0;
 };
 
 class RotateBy : public ActionInterval {
-public:
+  public:
     static RefPtr<RotateBy> create(float duration, float degrees);
     void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     float delta_ = 0, start_ = 0;
 };
 
 class JumpBy : public ActionInterval {
-public:
+  public:
     static RefPtr<JumpBy> create(float duration, Vec2 delta, float height, int jumps);
     void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 
-protected:
+  protected:
     Vec2 delta_, start_, previous_;
     float height_ = 0;
     int jumps_ = 1;
 };
 
 class JumpTo : public JumpBy {
-public:
+  public:
     static RefPtr<JumpTo> create(float duration, Vec2 position, float height, int jumps);
     void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override { return nullptr; }
 
-private:
+  private:
     Vec2 end_;
 };
 
 class FadeTo : public ActionInterval {
-public:
+  public:
     static RefPtr<FadeTo> create(float duration, uint8_t opacity);
     void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
 
-protected:
+  protected:
     uint8_t to_ = 255, from_ = 255;
 };
 
 class FadeIn : public FadeTo {
-public:
+  public:
     static RefPtr<FadeIn> create(float duration);
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 };
 
 class FadeOut : public FadeTo {
-public:
+  public:
     static RefPtr<FadeOut> create(float duration);
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 };
 
 class TintTo : public ActionInterval {
-public:
+  public:
     static RefPtr<TintTo> create(float duration, uint8_t r, uint8_t g, uint8_t b);
     void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
 
-private:
+  private:
     Color3B to_, from_;
 };
 
 class TintBy : public ActionInterval {
-public:
+  public:
     static RefPtr<TintBy> create(float duration, int16_t dr, int16_t dg, int16_t db);
     void startWithTarget(Node* t) override;
     void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     int16_t dr_ = 0, dg_ = 0, db_ = 0;
     Color3B from_;
 };
 
 class Blink : public ActionInterval {
-public:
+  public:
     static RefPtr<Blink> create(float duration, int times);
     void startWithTarget(Node* t) override;
     void update(float t) override;
@@ -165,13 +165,13 @@ public:
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     int times_ = 1;
     bool originalVisible_ = true;
 };
 
 class DelayTime : public ActionInterval {
-public:
+  public:
     static RefPtr<DelayTime> create(float duration);
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
@@ -179,7 +179,7 @@ public:
 
 // Runs actions one after the other. Instant actions take effect at their place in the sequence.
 class Sequence : public ActionInterval {
-public:
+  public:
     static RefPtr<Sequence> createWithVector(std::vector<RefPtr<FiniteTimeAction>> actions);
     template <class... A> static RefPtr<Sequence> create(A&&... actions) {
         return createWithVector({RefPtr<FiniteTimeAction>(std::forward<A>(actions))...});
@@ -190,16 +190,16 @@ public:
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<float> ends_;  // cumulative end time of each action
-    int current_ = -1;         // index of the action now running
-    bool currentRunning_ = false;  // the current action was started and not yet stopped
+    std::vector<float> ends_;     // cumulative end time of each action
+    int current_ = -1;            // index of the action now running
+    bool currentRunning_ = false; // the current action was started and not yet stopped
 };
 
 // Runs actions at the same time; lasts as long as the longest.
 class Spawn : public ActionInterval {
-public:
+  public:
     static RefPtr<Spawn> createWithVector(std::vector<RefPtr<FiniteTimeAction>> actions);
     template <class... A> static RefPtr<Spawn> create(A&&... actions) {
         return createWithVector({RefPtr<FiniteTimeAction>(std::forward<A>(actions))...});
@@ -211,14 +211,14 @@ public:
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<bool> finished_;
 };
 
 // Runs an action `times` times in a row.
 class Repeat : public ActionInterval {
-public:
+  public:
     static RefPtr<Repeat> create(RefPtr<FiniteTimeAction> action, unsigned times);
     void startWithTarget(Node* t) override;
     void stop() override;
@@ -226,14 +226,14 @@ public:
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1, total_ = 0;
 };
 
 // Runs an action again and again until stopped; never done.
 class RepeatForever : public ActionInterval {
-public:
+  public:
     static RefPtr<RepeatForever> create(RefPtr<ActionInterval> action);
     void startWithTarget(Node* t) override;
     void stop() override;
@@ -242,13 +242,13 @@ public:
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     RefPtr<ActionInterval> inner_;
 };
 
 // Runs an action faster or slower.
 class Speed : public Action {
-public:
+  public:
     static RefPtr<Speed> create(RefPtr<ActionInterval> action, float speed);
     void startWithTarget(Node* t) override;
     void stop() override;
@@ -259,14 +259,14 @@ public:
     float getSpeed() const { return speed_; }
     void setSpeed(float s) { speed_ = s; }
 
-private:
+  private:
     RefPtr<ActionInterval> inner_;
     float speed_ = 1;
 };
 
 // A frame animation: picture names shown one after the other, `delayPerFrame` seconds each.
 class Animation : public Ref {
-public:
+  public:
     static RefPtr<Animation> create(std::vector<std::string> pictures, float delayPerFrame,
                                     bool restoreOriginalFrame = false, unsigned loops = 1);
     const std::vector<std::string>& pictures() const { return pictures_; }
@@ -275,7 +275,7 @@ public:
     unsigned loops() const { return loops_; }
     float duration() const { return delay_ * float(pictures_.size()) * float(loops_); }
 
-private:
+  private:
     std::vector<std::string> pictures_;
     float delay_ = 0.1f;
     bool restore_ = false;
@@ -284,7 +284,7 @@ private:
 
 // Plays an Animation on a Sprite target; the first frame shows at once.
 class Animate : public ActionInterval {
-public:
+  public:
     static RefPtr<Animate> create(RefPtr<Animation> animation);
     void startWithTarget(Node* t) override;
     void stop() override;
@@ -293,7 +293,7 @@ public:
     RefPtr<Action> reverse() const override;
     Animation* getAnimation() const { return animation_.get(); }
 
-private:
+  private:
     RefPtr<Animation> animation_;
     std::string originalPicture_;
     RefPtr<Texture> originalTexture_;

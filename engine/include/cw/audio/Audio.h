@@ -12,12 +12,12 @@
 namespace cw {
 
 struct SoundRecord {
-    double time = 0;  // game time when played
+    double time = 0; // game time when played
     std::string file;
     bool loop = false;
     int id = 0;
-    std::optional<double> stopped;  // game time when it stopped or ended
-    bool missing = false;           // the file could not be loaded
+    std::optional<double> stopped; // game time when it stopped or ended
+    bool missing = false;          // the file could not be loaded
 };
 
 struct MusicState {
@@ -30,7 +30,7 @@ struct MusicState {
 
 // What actually makes noise. The headless backend makes none but knows each sound's length.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     // Loads (and caches) an effect; returns its length in seconds, or a negative value when missing.
     virtual double load(const std::string& path) = 0;
@@ -48,7 +48,7 @@ public:
 };
 
 class Audio {
-public:
+  public:
     explicit Audio(std::unique_ptr<AudioBackend> backend);
     ~Audio();
 
@@ -76,11 +76,11 @@ public:
     // Sound files asked for that could not be loaded.
     std::vector<std::string> missing() const;
 
-private:
+  private:
     struct Playing {
         int id;
         int handle;
-        double endsAt;  // < 0 for looped
+        double endsAt; // < 0 for looped
         size_t record;
     };
     std::unique_ptr<AudioBackend> backend_;

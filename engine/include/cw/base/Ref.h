@@ -10,7 +10,7 @@
 namespace cw {
 
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -23,12 +23,12 @@ public:
     }
     uint32_t refCount() const { return refCount_; }
 
-private:
+  private:
     uint32_t refCount_ = 0;
 };
 
 template <class T> class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : p_(p) {
@@ -55,7 +55,7 @@ public:
     void reset() { RefPtr().swap(*this); }
     void swap(RefPtr& o) noexcept { std::swap(p_, o.p_); }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

@@ -32,14 +32,14 @@ struct DirectorConfig {
     std::string resourceDir = ".";
     std::string saveDir = ".";
     bool headless = true;
-    std::unique_ptr<Renderer> renderer;       // null: NullRenderer
-    std::unique_ptr<AudioBackend> audio;      // null: headless audio
-    std::unique_ptr<KeyValueStore> store;     // null: in-memory store
-    std::unique_ptr<Host> host;               // null: a quiet recording host
+    std::unique_ptr<Renderer> renderer;   // null: NullRenderer
+    std::unique_ptr<AudioBackend> audio;  // null: headless audio
+    std::unique_ptr<KeyValueStore> store; // null: in-memory store
+    std::unique_ptr<Host> host;           // null: a quiet recording host
 };
 
 class Director {
-public:
+  public:
     // Creates the process's director (replacing none: destroy the previous one first).
     static Director* create(DirectorConfig config);
     static void destroy();
@@ -114,7 +114,7 @@ public:
 
     ~Director();
 
-private:
+  private:
     explicit Director(DirectorConfig config);
     void shutdown();
     void applyPendingScene();
@@ -131,7 +131,7 @@ private:
         RefPtr<Scene> scene;
     };
     std::vector<Request> requests_;
-    bool pushedByTransition_ = false;  // the running transition came from pushScene (keep `out`)
+    bool pushedByTransition_ = false; // the running transition came from pushScene (keep `out`)
 
     // Declared first so that it is destroyed last: textures still held by nodes release their device
     // textures through it.
@@ -157,7 +157,7 @@ private:
     // Current touch: what took it.
     bool touchDown_ = false;
     Touch touch_;
-    std::vector<RefPtr<Node>> touchTargets_;  // layers that asked for the rest of the touch, or one menu
+    std::vector<RefPtr<Node>> touchTargets_; // layers that asked for the rest of the touch, or one menu
 };
 
 } // namespace cw

@@ -10,7 +10,7 @@
 namespace cw {
 
 class TransitionScene : public Scene {
-public:
+  public:
     const char* typeName() const override { return "TransitionScene"; }
     Scene* inScene() const { return in_.get(); }
     Scene* outScene() const { return out_.get(); }
@@ -23,13 +23,14 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void visit(Renderer& renderer, const Affine& parentWorld, float parentOpacity, Color3B parentColor) override;
+    void visit(Renderer& renderer, const Affine& parentWorld, float parentOpacity,
+               Color3B parentColor) override;
     void cleanup() override;
 
     // Set by the director when the transition replaces `out`.
     void setOutScene(RefPtr<Scene> out) { out_ = std::move(out); }
 
-protected:
+  protected:
     bool initWithDuration(float duration, RefPtr<Scene> in);
     // Called once the transition is on screen; start the animation here.
     virtual void onTransitionStart() {}
@@ -41,11 +42,11 @@ protected:
 
 // Fades the outgoing scene to a colour, then the incoming scene from it.
 class TransitionFade : public TransitionScene {
-public:
+  public:
     static RefPtr<TransitionFade> create(float duration, RefPtr<Scene> in, Color3B color = {0, 0, 0});
     const char* typeName() const override { return "TransitionFade"; }
 
-protected:
+  protected:
     void onTransitionStart() override;
     Color3B color_;
 };

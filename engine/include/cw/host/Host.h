@@ -18,7 +18,7 @@ struct HostCall {
 };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // A call into the host: method name as the game's contract names it, argument as text ("" if none).
     virtual void call(const std::string& method, const std::string& arg = "");
@@ -36,7 +36,7 @@ public:
     // Logs each call (desktop) or stays quiet (tests).
     void setLogging(bool on) { logging_ = on; }
 
-private:
+  private:
     std::vector<HostCall> calls_;
     std::string language_ = "en";
     CallbackHandler handler_;

@@ -16,7 +16,7 @@ struct ParticleConfig;
 enum class ParticlePositionType { Free, Relative, Grouped };
 
 class ParticleSystem : public Node {
-public:
+  public:
     // Never null.
     static RefPtr<ParticleSystem> create(const std::string& plistFile);
     // From plist text already in memory (not cached); `name` is used for the log and picture lookups.
@@ -52,7 +52,7 @@ public:
     ~ParticleSystem() override;
     struct Impl;
 
-private:
+  private:
     void setUp(const ParticleConfig& config, RefPtr<Texture> texture);
     std::string file_;
     bool loaded_ = false;

@@ -20,7 +20,7 @@ using PlistArray = std::vector<PlistValue>;
 struct PlistValue {
     enum class Type { String, Integer, Real, Bool, Data, Date, Array, Dict };
     Type type = Type::String;
-    std::string string;         // String, Date (as written); Data holds the decoded bytes here too
+    std::string string; // String, Date (as written); Data holds the decoded bytes here too
     int64_t integer = 0;
     double real = 0;
     bool boolean = false;
@@ -38,7 +38,7 @@ struct PlistValue {
 
 struct PlistResult {
     std::optional<PlistValue> value;
-    std::string error;  // empty on success
+    std::string error; // empty on success
 };
 
 PlistResult parsePropertyList(const std::string& text);

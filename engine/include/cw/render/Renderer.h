@@ -14,13 +14,13 @@ class Texture;
 enum class BlendMode { Alpha, Additive, None, Multiply };
 
 struct Vertex {
-    Vec2 position;  // world design units
-    Color4B color;  // multiplied with the texel
-    Vec2 uv;        // 0..1 texture coordinates
+    Vec2 position; // world design units
+    Color4B color; // multiplied with the texel
+    Vec2 uv;       // 0..1 texture coordinates
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void beginFrame(Color4B clear) = 0;
     virtual void endFrame() = 0;
@@ -41,7 +41,7 @@ public:
 
 // Draws nothing; used by headless runs until a picture is asked for.
 class NullRenderer : public Renderer {
-public:
+  public:
     void beginFrame(Color4B) override {}
     void endFrame() override {}
     void drawQuad(Texture*, const Rect&, const Vec2[4], Color4B, BlendMode) override {}

@@ -58,7 +58,8 @@ class SdlRenderer final : public Renderer {
     // Plain copy of texels [u0,u1) x [v0,v1) to the screen rectangle at `topLeft` of size w x h, cut
     // to the target first: SDL's software scaler otherwise builds a temporary picture as large as the
     // whole destination (a picture blown up 17 times costs close to a gigabyte and a second).
-    void drawAxisAligned(SDL_Texture* t, float u0, float v0, float u1, float v1, Vec2 topLeft, float w, float h);
+    void drawAxisAligned(SDL_Texture* t, float u0, float v0, float u1, float v1, Vec2 topLeft, float w,
+                         float h);
     void updateScale();
     void applyBlend(SDL_Texture* t, BlendMode blend);
     Vec2 toScreen(Vec2 world) const { return {world.x * sx_, (design_.height - world.y) * sy_}; }

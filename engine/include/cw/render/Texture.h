@@ -15,7 +15,7 @@ struct SDL_Surface;
 namespace cw {
 
 class Texture : public Ref {
-public:
+  public:
     // Decodes a PNG or JPEG file (absolute path). Null and one log line naming the file on failure.
     static RefPtr<Texture> loadFile(const std::string& path, const std::string& name);
     // Decodes image bytes in memory (PNG, JPEG, TIFF...). Null on failure.
@@ -37,7 +37,7 @@ public:
     void* deviceOwner = nullptr;
     void (*deviceRelease)(void* owner, void* handle) = nullptr;
 
-private:
+  private:
     Texture() = default;
     std::string name_;
     int width_ = 0, height_ = 0;
@@ -46,7 +46,7 @@ private:
 
 // Picture name -> texture, resolved through the resource folder.
 class TextureCache {
-public:
+  public:
     // Null (and one log line the first time a name is asked) when missing or undecodable.
     RefPtr<Texture> get(const std::string& pictureName);
     // Drops the cache's references; sprites keep theirs.
@@ -54,7 +54,7 @@ public:
     // Names asked for that could not be loaded (for the art-pack completeness check).
     const std::vector<std::string>& missing() const { return missing_; }
 
-private:
+  private:
     std::vector<std::pair<std::string, RefPtr<Texture>>> entries_;
     std::vector<std::string> missing_;
 };

@@ -11,7 +11,7 @@
 namespace cw {
 
 class Resources {
-public:
+  public:
     Resources(std::string resourceDir, std::string saveDir);
     const std::string& resourceDir() const { return resourceDir_; }
     const std::string& saveDir() const { return saveDir_; }
@@ -24,7 +24,7 @@ public:
     // Whether a name is safe to resolve (no absolute path, no "..", no NUL).
     static bool isSafeName(const std::string& name);
 
-private:
+  private:
     std::string resourceDir_, saveDir_;
 };
 

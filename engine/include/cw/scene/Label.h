@@ -12,7 +12,7 @@ namespace cw {
 enum class TextAlignment { Left, Center, Right };
 
 class Label : public Node {
-public:
+  public:
     static RefPtr<Label> create(const std::string& text, const std::string& fontName, float fontSize);
     const char* typeName() const override { return "Label"; }
 
@@ -30,7 +30,7 @@ public:
 
     Label();
 
-private:
+  private:
     void rebuild();
     std::string text_, fontName_;
     float fontSize_ = 12;

@@ -11,7 +11,7 @@ namespace cw {
 struct Touch;
 
 class Scene : public Node {
-public:
+  public:
     static RefPtr<Scene> create();
     const char* typeName() const override { return "Scene"; }
     // The scene's content size is the design size.
@@ -19,7 +19,7 @@ public:
 };
 
 class Layer : public Node {
-public:
+  public:
     static RefPtr<Layer> create();
     const char* typeName() const override { return "Layer"; }
     bool init() override;
@@ -38,14 +38,14 @@ public:
     virtual void onTouchCancelled(const Touch& touch) { onTouchEnded(touch); }
     virtual void onKeyBack() {}
 
-private:
+  private:
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
 };
 
 // A layer filled with one colour (a dimming backdrop, a plain background).
 class LayerColor : public Layer {
-public:
+  public:
     static RefPtr<LayerColor> create(Color4B color);
     static RefPtr<LayerColor> create(Color4B color, float width, float height);
     const char* typeName() const override { return "LayerColor"; }
@@ -55,7 +55,7 @@ public:
 
     explicit LayerColor(Color4B c) : fill_(c) {}
 
-private:
+  private:
     Color4B fill_;
 };
 

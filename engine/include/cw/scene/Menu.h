@@ -15,7 +15,7 @@ class MenuItem;
 using MenuCallback = std::function<void(MenuItem* sender)>;
 
 class MenuItem : public Node {
-public:
+  public:
     const char* typeName() const override { return "MenuItem"; }
     void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
@@ -30,7 +30,7 @@ public:
 
     MenuItem() { anchor_ = {0.5f, 0.5f}; }
 
-protected:
+  protected:
     virtual void onEnabledChanged() {}
     bool enabled_ = true;
     bool selected_ = false;
@@ -38,7 +38,7 @@ protected:
 };
 
 class MenuItemImage : public MenuItem {
-public:
+  public:
     // Any picture name may be empty; the selected and disabled pictures fall back to the normal one.
     static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selectedPicture,
                                         MenuCallback cb = nullptr);
@@ -59,7 +59,7 @@ public:
 
     MenuItemImage() = default;
 
-protected:
+  protected:
     void onEnabledChanged() override;
     void updateShown();
     Sprite* shownSprite() const;
@@ -67,7 +67,7 @@ protected:
 };
 
 class Menu : public Node {
-public:
+  public:
     static RefPtr<Menu> create();
     static RefPtr<Menu> create(std::initializer_list<MenuItem*> items);
     static RefPtr<Menu> createWithArray(const std::vector<RefPtr<MenuItem>>& items);
@@ -86,7 +86,7 @@ public:
 
     Menu();
 
-private:
+  private:
     bool enabled_ = true;
     RefPtr<MenuItem> tracked_;
 };

@@ -26,7 +26,7 @@ struct DrawContext;
 using ScheduleCallback = std::function<void(float dt)>;
 
 class Node : public Ref {
-public:
+  public:
     static RefPtr<Node> create();
 
     // Build step run by create(); false makes create() return null.
@@ -48,7 +48,9 @@ public:
     void setAnchorPoint(Vec2 a);
     Vec2 getAnchorPoint() const { return anchor_; }
     // The anchor in node units (anchor fraction times the content size).
-    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
     // Scenes, layers and menus: the position is the lower-left corner; scale and rotation still turn
     // about the anchor.
     void setIgnoreAnchorPointForPosition(bool on) { ignoreAnchorForPosition_ = on; }
@@ -156,7 +158,8 @@ public:
     // cascaded values (0..255, multiplied down the tree).
     virtual void draw(Renderer& renderer, const DrawContext& ctx);
     // Sorts, recurses and draws: children with z < 0, self, then the others.
-    virtual void visit(Renderer& renderer, const Affine& parentWorld, float parentOpacity, Color3B parentColor);
+    virtual void visit(Renderer& renderer, const Affine& parentWorld, float parentOpacity,
+                       Color3B parentColor);
 
     // Draw order sequence number of the last insertion (used to break z ties).
     uint64_t orderOfArrival() const { return orderOfArrival_; }
@@ -164,7 +167,7 @@ public:
     Node();
     ~Node() override;
 
-protected:
+  protected:
     void sortChildrenIfNeeded() const;
     virtual void onChildrenChanged() {}
 
@@ -185,7 +188,7 @@ protected:
     mutable std::vector<RefPtr<Node>> children_;
     mutable bool childrenDirty_ = false;
     bool running_ = false;
-    bool paused_ = false;  // pause() without resume(): new actions and callbacks start paused
+    bool paused_ = false; // pause() without resume(): new actions and callbacks start paused
     bool ignoreAnchorForPosition_ = false;
     bool updateScheduled_ = false;
     // Set while the node takes part in the current frame's draw (avoid recursion surprises).
@@ -195,9 +198,9 @@ protected:
 
 // Cascaded state handed to draw().
 struct DrawContext {
-    Affine world;       // node space -> world design space
-    float opacity = 1;  // 0..1, product of the node's and its ancestors' opacity
-    Color3B color;      // product of the node's and its ancestors' colour
+    Affine world;      // node space -> world design space
+    float opacity = 1; // 0..1, product of the node's and its ancestors' opacity
+    Color3B color;     // product of the node's and its ancestors' colour
 };
 
 // Helper for factories: allocate, run init(), and hand back null when init fails.

@@ -7,7 +7,7 @@
 namespace cw {
 
 class RenderTexture : public Node {
-public:
+  public:
     static RefPtr<RenderTexture> create(int width, int height);
     const char* typeName() const override { return "RenderTexture"; }
     // Draws `node` with its parent's world transform into the target (cleared first).
@@ -18,9 +18,9 @@ public:
 
     RenderTexture(int w, int h) : width_(w), height_(h) {}
 
-private:
+  private:
     int width_, height_;
-    std::vector<uint8_t> rgb_;  // last rendered picture, RGB24 rows top to bottom
+    std::vector<uint8_t> rgb_; // last rendered picture, RGB24 rows top to bottom
 };
 
 } // namespace cw

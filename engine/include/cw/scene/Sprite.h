@@ -10,7 +10,7 @@
 namespace cw {
 
 class Sprite : public Node {
-public:
+  public:
     // Never null: a missing picture gives an empty sprite.
     static RefPtr<Sprite> create(const std::string& pictureName);
     static RefPtr<Sprite> create();
@@ -39,7 +39,7 @@ public:
 
     Sprite();
 
-protected:
+  protected:
     RefPtr<Texture> texture_;
     std::string pictureName_;
     Rect textureRect_;

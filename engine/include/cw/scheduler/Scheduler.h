@@ -15,7 +15,7 @@
 namespace cw {
 
 class Scheduler {
-public:
+  public:
     static constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
 
     // interval 0 = every frame; repeat = number of extra calls after the first (kRepeatForever).
@@ -33,7 +33,7 @@ public:
     // Live entries (pending and repeating callbacks).
     size_t entryCount() const { return liveCount_; }
 
-private:
+  private:
     struct Entry {
         Node* target;
         std::string key;
@@ -43,7 +43,7 @@ private:
         bool paused, removed, useDelay;
     };
     struct TargetInfo {
-        std::vector<Entry*> entries;  // live entries of the target
+        std::vector<Entry*> entries; // live entries of the target
         bool paused = false;
     };
     Entry* find(const Node* target, const std::string& key) const;

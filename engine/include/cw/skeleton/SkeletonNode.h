@@ -14,21 +14,22 @@
 
 namespace cw {
 
-class SkeletonData;  // defined in cw/skeleton/SkeletonData.h
+class SkeletonData; // defined in cw/skeleton/SkeletonData.h
 
 // World pose of a bone, in the skeleton node's space (design units, y up).
 struct BoneInfo {
     std::string name;
     float worldX = 0, worldY = 0;
     float worldScaleX = 1, worldScaleY = 1;
-    float rotation = 0;       // local rotation, degrees counter-clockwise (skeleton convention)
-    float worldRotation = 0;  // degrees counter-clockwise
+    float rotation = 0;      // local rotation, degrees counter-clockwise (skeleton convention)
+    float worldRotation = 0; // degrees counter-clockwise
 };
 
 class SkeletonNode : public Node {
-public:
+  public:
     // Reads both files (never null; a node without data when they cannot be read).
-    static RefPtr<SkeletonNode> create(const std::string& jsonFile, const std::string& atlasFile, float scale = 1);
+    static RefPtr<SkeletonNode> create(const std::string& jsonFile, const std::string& atlasFile,
+                                       float scale = 1);
     // Builds a node on data that is already loaded (shared).
     static RefPtr<SkeletonNode> createWithData(RefPtr<SkeletonData> data);
     const char* typeName() const override { return "SkeletonNode"; }
@@ -83,7 +84,7 @@ public:
     ~SkeletonNode() override;
     struct Instance;
 
-private:
+  private:
     std::string skeletonName_;
     std::unique_ptr<Instance> instance_;
 };

@@ -14,7 +14,7 @@ namespace cw {
 using StoreValue = std::variant<bool, int, float, std::string>;
 
 class KeyValueStore {
-public:
+  public:
     // Opens (or creates) the store file at `path`. Never fails: problems are logged and it starts empty.
     static std::unique_ptr<KeyValueStore> open(const std::string& path);
     // A store that lives only in memory (tests).
@@ -34,7 +34,7 @@ public:
     virtual void flush() = 0;
     const std::map<std::string, StoreValue>& all() const { return values_; }
 
-protected:
+  protected:
     std::map<std::string, StoreValue> values_;
     std::map<std::string, StoreValue> dirty_;
 };

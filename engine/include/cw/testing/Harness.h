@@ -13,13 +13,13 @@ namespace cw::testing {
 
 struct HarnessOptions {
     uint64_t seed = 1;
-    std::string resourceDir;    // empty: the generated art pack of the build (CW_DEFAULT_RESOURCES)
-    std::string saveDir;        // empty: in-memory store, save folder a fresh temporary directory
-    bool persistentStore = false;  // open a real store file in saveDir
+    std::string resourceDir;      // empty: the generated art pack of the build (CW_DEFAULT_RESOURCES)
+    std::string saveDir;          // empty: in-memory store, save folder a fresh temporary directory
+    bool persistentStore = false; // open a real store file in saveDir
 };
 
 class Harness {
-public:
+  public:
     explicit Harness(HarnessOptions options = {});
     ~Harness();
     Director& director() { return *Director::instance(); }
@@ -57,7 +57,7 @@ public:
     KeyValueStore& store() { return Director::instance()->store(); }
     const std::string& saveDir() const { return saveDir_; }
 
-private:
+  private:
     std::string saveDir_;
     bool ownsSaveDir_ = false;
 };
