@@ -1,7 +1,7 @@
 // artgen: writes the placeholder art pack from the manifest (see README.md).
 
 #include "Canvas.h"
-#include "Looks.h"
+#include "Layout.h"
 #include "Manifest.h"
 #include "Particles.h"
 #include "Skeletons.h"
@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,32 +85,8 @@ bool generate(const Entry& e, const std::vector<const Entry*>& slots, const Opti
     if (e.kind == "png") {
         int w = 0, h = 0;
         parseSize(e.get("size"), w, h);
-        // `yscale F`: the scene shows the picture stretched F times vertically, so it is drawn at its
-        // shown proportions and squeezed back. `padtop N`: the drawing starts N rows lower, the rows
-        // above repeating its first row (for a picture placed N units higher than its neighbours).
-        const float yscale = std::clamp(std::strtof(e.get("yscale", "1").c_str(), nullptr), 0.25f, 4.f);
-        // `content WxH`: the look is drawn at that size, centred in the picture (a small thing on a
-        // larger card, e.g. a carrot on a list thumbnail).
-        const int padTop = std::clamp(std::atoi(e.get("padtop", "0").c_str()), 0, h - 1);
-        int drawnW = w, drawnH = h - padTop;
-        if (e.has("content")) {
-            int cw = 0, ch = 0;
-            if (parseSize(e.get("content"), cw, ch)) drawnW = std::min(cw, w), drawnH = std::min(ch, drawnH);
-        }
-        Canvas work(drawnW, std::max(1, int(std::lround(float(drawnH) * yscale))));
-        if (!drawPicture(e, work, error)) return false;
         Canvas canvas(w, h);
-        const Canvas body = work.height() == drawnH ? work : work.withHeight(drawnH);
-        // `align top`: the smaller drawing hangs from the top edge instead of being centred.
-        const int x0 = (w - drawnW) / 2,
-                  y0 = padTop + (e.get("align") == "top" ? 0 : (h - padTop - drawnH) / 2);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int bx = x - x0, by = std::max(0, y - y0);
-                if (bx < 0 || bx >= drawnW || by >= drawnH || (y < y0 && padTop == 0)) continue;
-                // `flip v`: upside down (a hanging lamp becomes a light on a post).
-                canvas.at(x, y) = body.at(bx, e.get("flip") == "v" ? drawnH - 1 - by : by);
-            }
+        if (!layoutPicture(e, canvas, error)) return false;
         if (!canvas.savePng(o.out + "/" + e.name)) {
             error = "cannot write the picture";
             return false;
