@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev zlib1g-dev nlohmann-json3-dev libpng-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng lame sox
-  fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-noto-core
+  fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-noto-core fonts-urw-base35
   clang libclang-rt-14-dev time
 )
 missing=()

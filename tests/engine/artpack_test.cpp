@@ -313,3 +313,69 @@ TEST(ArtGenerator, SameManifestGivesTheSameBytes) {
     EXPECT_NE(readBytes((root / "a" / "Bear.json").string()).find("\"Hat\""), std::string::npos);
     fs::remove_all(root);
 }
+
+TEST(ArtGenerator, LayoutKeysPlaceTheDrawing) {
+    const fs::path root = fs::temp_directory_path() / ("artgen_layout_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "manifest");
+    const std::string look = " look round-button color #e53935 label \"\"\n";
+    std::ofstream(root / "manifest" / "common.txt")
+        << "png \"Plain.png\" size 40x40" << look                        //
+        << "png \"Flip.png\" size 40x40 flip v" << look                  // upside down
+        << "png \"Pad.png\" size 40x60 padtop 20" << look                // 20 rows lower
+        << "png \"Crop.png\" size 30x30 crop 40x40 cropat 15,-5" << look // a window onto Plain
+        << "png \"Card.png\" size 60x60 content 20x40" << look           // small, centred
+        << "png \"Hung.png\" size 60x60 content 20x40 align top" << look // small, at the top
+        << "png \"Squeezed.png\" size 40x20 yscale 2" << look;           // shown twice as tall
+    std::string cmd = std::string("\"") + CW_ARTGEN_EXE + "\" --manifest \"" + (root / "manifest").string() +
+                      "\" --out \"" + (root / "out").string() + "\" --cache \"" + (root / "cache").string() +
+                      "\" > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto pic = [&](const char* name) { return cw::Texture::loadFile((root / "out" / name).string(), name); };
+    auto plain = pic("Plain.png"), flip = pic("Flip.png"), pad = pic("Pad.png"), crop = pic("Crop.png");
+    auto card = pic("Card.png"), hung = pic("Hung.png"), squeezed = pic("Squeezed.png");
+    ASSERT_TRUE(plain && flip && pad && crop && card && hung && squeezed);
+    auto rgba = [](const cw::Texture& t, int x, int y) {
+        const SDL_Surface* s = t.surface();
+        uint32_t v = 0;
+        std::memcpy(&v, static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) + size_t(x) * 4,
+                    4);
+        return v;
+    };
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            ASSERT_EQ(rgba(*flip, x, y), rgba(*plain, x, 39 - y)) << x << "," << y;
+            ASSERT_EQ(rgba(*pad, x, y + 20), rgba(*plain, x, y)) << x << "," << y;
+        }
+    for (int x = 0; x < 40; ++x) // the padding repeats the drawing's first row
+        EXPECT_EQ(rgba(*pad, x, 5), rgba(*plain, x, 0)) << x;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const int px = x + 15, py = y - 5;
+            if (px < 40 && py >= 0) {
+                ASSERT_EQ(rgba(*crop, x, y), rgba(*plain, px, py)) << x << "," << y;
+            } else {
+                ASSERT_EQ(alphaAt(*crop, x, y), 0) << x << "," << y;
+            }
+        }
+    // A 20x40 drawing: centred it covers x 20..39, y 10..49; hung from the top, y 0..39.
+    auto coveredRows = [](const cw::Texture& t, int x) {
+        int first = -1, last = -1;
+        for (int y = 0; y < t.height(); ++y)
+            if (alphaAt(t, x, y) > 128) last = y, first = first < 0 ? y : first;
+        return std::make_pair(first, last);
+    };
+    for (int x : {0, 15, 45, 59})
+        EXPECT_EQ(coveredRows(*card, x).first, -1) << x;
+    EXPECT_NEAR(coveredRows(*card, 30).first, 20, 2); // the circle's top in a 20x40 box: 10 + 10
+    EXPECT_NEAR(coveredRows(*card, 30).second, 39, 2);
+    EXPECT_NEAR(coveredRows(*hung, 30).first, 10, 2);
+    EXPECT_NEAR(coveredRows(*hung, 30).second, 29, 2);
+    // Drawn at 40x40 and squeezed into 40x20: the circle spans the full width and the full height.
+    int left = 40, right = -1;
+    for (int x = 0; x < 40; ++x)
+        if (alphaAt(*squeezed, x, 10) > 128) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_GE(right - left + 1, 34);
+    EXPECT_GE(coveredRows(*squeezed, 20).second - coveredRows(*squeezed, 20).first + 1, 17);
+    fs::remove_all(root);
+}

@@ -23,7 +23,8 @@ bool drawCropped(const Entry& e, Canvas& canvas, std::string& error) {
     for (int y = 0; y < canvas.height(); ++y)
         for (int x = 0; x < canvas.width(); ++x) {
             const int sx = x + ox, sy = y + oy;
-            if (sx >= 0 && sy >= 0 && sx < source.width() && sy < source.height()) canvas.at(x, y) = source.at(sx, sy);
+            if (sx >= 0 && sy >= 0 && sx < source.width() && sy < source.height())
+                canvas.at(x, y) = source.at(sx, sy);
         }
     return true;
 }

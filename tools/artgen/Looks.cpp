@@ -25,7 +25,7 @@ struct Style {
     std::string label;
     std::string part, shape, frameMod;
     bool glow = false;
-    float t = 0; // position in the family, 0..1
+    float t = 0;               // position in the family, 0..1
     std::vector<Rgba> palette; // `colors`: one colour per member of the family (the last range)
     Rng rng;
 
@@ -212,8 +212,7 @@ void lookDoorway(Canvas& c, Style& s) {
 
 // --- containers ---------------------------------------------------------------------------------
 
-void snackPiece(Canvas& c, const std::string& shape, float x, float y, float w, float h, Rgba col,
-                Rgba col2);
+void snackPiece(Canvas& c, const std::string& shape, float x, float y, float w, float h, Rgba col, Rgba col2);
 
 void lookJar(Canvas& c, Style& s) {
     float x = s.w * 0.1f, y = s.h * 0.18f, w = s.w * 0.8f, h = s.h * 0.8f;
@@ -232,7 +231,8 @@ void lookJar(Canvas& c, Style& s) {
         int k = 0;
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 3 - (row == 0 ? 1 : 0); ++col, ++k) {
-                float px = x + w * 0.06f + float(col) * pw + (row == 0 ? pw / 2 : 0) + (row == 1 ? pw * 0.12f : 0);
+                float px =
+                    x + w * 0.06f + float(col) * pw + (row == 0 ? pw / 2 : 0) + (row == 1 ? pw * 0.12f : 0);
                 float py = y + h * 0.2f + float(row) * ph * 0.95f;
                 Rgba pc = s.palette.empty() ? s.c1 : s.palette[size_t(k) % s.palette.size()];
                 snackPiece(c, shape, px, py, pw, ph, pc, s.c2);
@@ -294,7 +294,8 @@ void lookPacket(Canvas& c, Style& s) {
     }
     packetShape(c, s, 0);
     c.roundRect(s.w * 0.24f, s.h * 0.42f, s.w * 0.52f, s.h * 0.32f, 10, withAlpha(kWhite, 0.85f));
-    if (s.e.has("pieces")) { // a window showing the snack inside: colour `color2` (or `snackcolors`), detail `color3`
+    if (s.e.has("pieces")) { // a window showing the snack inside: colour `color2` (or `snackcolors`), detail
+                             // `color3`
         uint8_t b[4];
         const Rgba detail = parseColor(s.e.get("color3"), b) ? fromBytes(b) : dark(s.c2);
         std::vector<Rgba> snack;
@@ -303,8 +304,8 @@ void lookPacket(Canvas& c, Style& s) {
         const float pw = s.w * 0.25f, ph = s.h * 0.15f;
         for (int k = 0; k < 4; ++k) {
             Rgba pc = snack.empty() ? s.c2 : snack[size_t(k) % snack.size()];
-            snackPiece(c, s.e.get("pieces"), s.w * 0.25f + float(k % 2) * pw, s.h * 0.43f + float(k / 2) * ph, pw,
-                       ph, pc, detail);
+            snackPiece(c, s.e.get("pieces"), s.w * 0.25f + float(k % 2) * pw, s.h * 0.43f + float(k / 2) * ph,
+                       pw, ph, pc, detail);
         }
         return;
     }
@@ -543,8 +544,9 @@ void snackPiece(Canvas& c, const std::string& shape, float x, float y, float w, 
     } else if (shape == "roll") { // a small bread roll with baked cuts
         c.framedEllipse(cx, cy, w * 0.45f, h * 0.36f, col, dark(col), 1.5f);
         for (int i = -1; i <= 1; ++i)
-            c.line(cx + float(i) * w * 0.18f - w * 0.05f, cy + h * 0.18f, cx + float(i) * w * 0.18f + w * 0.07f,
-                   cy - h * 0.2f, std::max(1.2f, m * 0.07f), light(col));
+            c.line(cx + float(i) * w * 0.18f - w * 0.05f, cy + h * 0.18f,
+                   cx + float(i) * w * 0.18f + w * 0.07f, cy - h * 0.2f, std::max(1.2f, m * 0.07f),
+                   light(col));
     } else if (shape == "wrapped") { // a toffee in twisted paper
         c.polygon({{x + w * 0.02f, cy}, {x + w * 0.26f, y + h * 0.12f}, {x + w * 0.26f, y + h * 0.88f}},
                   light(col2));
@@ -560,7 +562,8 @@ void snackPiece(Canvas& c, const std::string& shape, float x, float y, float w, 
         c.rect(x + w * 0.16f, y + h * 0.18f, w * 0.25f, h * 0.1f, withAlpha(kWhite, 0.25f));
     } else { // cookie: round, with chocolate chips
         c.framedEllipse(cx, cy, w * 0.44f, h * 0.42f, col, dark(col), 1.5f);
-        const float chips[][2] = {{-0.2f, -0.15f}, {0.15f, -0.2f}, {0.05f, 0.15f}, {-0.18f, 0.18f}, {0.24f, 0.08f}};
+        const float chips[][2] = {
+            {-0.2f, -0.15f}, {0.15f, -0.2f}, {0.05f, 0.15f}, {-0.18f, 0.18f}, {0.24f, 0.08f}};
         for (const auto& p : chips)
             c.circle(cx + p[0] * w, cy + p[1] * h, std::max(1.2f, m * 0.07f), col2);
     }
@@ -942,6 +945,24 @@ void lookRoundButton(Canvas& c, Style& s) {
         [&](float, float y) {
             return mix(light(s.c1), dark(s.c1), std::clamp((y - cy + r) / (2 * r), 0.f, 1.f));
         });
+    if (s.e.get("symbol") == "speaker") { // sound effects (the music button carries notes)
+        const float u = r * 0.1f;
+        c.rect(cx - 5 * u, cy - 2 * u, 3 * u, 4 * u, kWhite);
+        c.polygon({{cx - 3 * u, cy - 2 * u},
+                   {cx + 1 * u, cy - 5.5f * u},
+                   {cx + 1 * u, cy + 5.5f * u},
+                   {cx - 3 * u, cy + 2 * u}},
+                  kWhite);
+        for (int i = 1; i <= 2; ++i)
+            c.fillSdf(
+                0, 0, s.w, s.h,
+                [&, i](float x, float y) {
+                    const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+                    const float ring = std::fabs(d - (2.f + 2.2f * float(i)) * u) - 0.5f * u;
+                    return std::max(ring, (cx + 2.2f * u) - x + std::fabs(y - cy) * 0.2f);
+                },
+                kWhite);
+    }
     labelIn(c, s, cx, cy, r * 1.3f, r * 1.1f);
     if (s.e.get("off") == "yes")
         c.line(cx - r * 0.6f, cy + r * 0.6f, cx + r * 0.6f, cy - r * 0.6f, r * 0.18f, rgba(0xe53935));
@@ -964,6 +985,111 @@ void lookArrow(Canvas& c, Style& s) {
     c.polygon(p, s.c1);
 }
 
+// A row of the department's own goods standing on a board at baseY (`goods KIND` of an icon), so that the
+// icon reads without its label; unknown kinds get the generic coloured packs.
+void themedRow(Canvas& c, Style& s, const std::string& kind, float x0, float x1, float baseY, float maxH) {
+    static const uint32_t bright[] = {0xe53935, 0xfb8c00, 0xfdd835, 0x43a047, 0x1e88e5, 0x8e24aa, 0xec407a};
+    const float iw = maxH * 0.8f, gap = maxH * 0.18f;
+    const int count = std::max(1, int((x1 - x0 + gap) / (iw + gap)));
+    const float step = (x1 - x0 - iw) / float(std::max(1, count - 1));
+    for (int i = 0; i < count; ++i) {
+        const float x = x0 + float(i) * step, cx = x + iw / 2, top = baseY - maxH;
+        const Rgba col = rgba(bright[size_t(i * 3 + int(baseY)) % 7]);
+        if (kind == "snacks") { // small jars of sweets
+            c.framedRoundRect(x, top + maxH * 0.18f, iw, maxH * 0.82f, iw * 0.2f, rgba(0xe3f2fd, 0.9f),
+                              rgba(0x90a4ae), 2);
+            for (int k = 0; k < 4; ++k)
+                c.circle(x + iw * (0.3f + 0.4f * float(k % 2)), baseY - maxH * (0.2f + 0.22f * float(k / 2)),
+                         iw * 0.15f, rgba(bright[size_t(i + k) % 7]));
+            c.roundRect(x + iw * 0.05f, top + maxH * 0.06f, iw * 0.9f, maxH * 0.16f, 4, rgba(0xe53935));
+        } else if (kind == "fruit") {
+            const uint32_t fruit[] = {0xe53935, 0xff9800, 0x9ccc65, 0x7b1fa2, 0xfdd835};
+            const size_t which = size_t(i + int(baseY / 7)) % 5;
+            const Rgba fc = rgba(fruit[which]);
+            if (which == 3) { // grapes
+                for (int k = 0; k < 6; ++k)
+                    c.circle(cx + iw * (float(k % 3) - 1) * 0.22f * (k < 3 ? 1.f : 0.7f),
+                             top + maxH * (0.3f + 0.22f * float(k / 3)), iw * 0.14f, fc);
+                c.circle(cx, top + maxH * 0.82f, iw * 0.14f, fc);
+            } else {
+                const float r = std::min(iw, maxH) * 0.42f;
+                c.framedEllipse(cx, baseY - r, r, r, fc, dark(fc), 2);
+                c.line(cx, baseY - 2 * r + r * 0.1f, cx + r * 0.1f, baseY - 2 * r - r * 0.3f, r * 0.15f,
+                       rgba(0x5d4037));
+                c.ellipse(cx + r * 0.35f, baseY - 2 * r - r * 0.15f, r * 0.35f, r * 0.16f, rgba(0x1b5e20));
+            }
+        } else if (kind == "cakes") {
+            const uint32_t cakes[] = {0xf48fb1, 0x8d6e63, 0xfff59d, 0x81d4fa};
+            const Rgba cc = rgba(cakes[size_t(i) % 4]);
+            c.framedRoundRect(x, top + maxH * 0.35f, iw, maxH * 0.65f, 6, cc, dark(cc), 2);
+            c.roundRect(x, top + maxH * 0.35f, iw, maxH * 0.18f, 6, rgba(0xfffde7));
+            c.circle(cx, top + maxH * 0.28f, iw * 0.12f, rgba(0xd32f2f));
+        } else if (kind == "drinks") { // cans and bottles
+            if (i % 2) {
+                c.framedRoundRect(x + iw * 0.2f, top + maxH * 0.35f, iw * 0.6f, maxH * 0.65f, 5, col,
+                                  dark(col), 2);
+                c.rect(cx - iw * 0.1f, top, iw * 0.2f, maxH * 0.4f, col);
+            } else {
+                c.framedRoundRect(x + iw * 0.1f, top + maxH * 0.2f, iw * 0.8f, maxH * 0.8f, 3, col, dark(col),
+                                  2);
+                c.ellipse(cx, top + maxH * 0.2f, iw * 0.4f, maxH * 0.07f, rgba(0xcfd8dc));
+            }
+        } else if (kind == "toys") { // balls and blocks
+            if (i % 2) {
+                const float r = std::min(iw, maxH) * 0.45f;
+                c.framedEllipse(cx, baseY - r, r, r, col, dark(col), 2);
+                c.rect(cx - r, baseY - r - r * 0.15f, 2 * r, r * 0.3f, kWhite);
+            } else {
+                c.framedRoundRect(x + iw * 0.1f, baseY - iw * 0.8f, iw * 0.8f, iw * 0.8f, 4, col, dark(col),
+                                  2);
+                c.circle(cx, baseY - iw * 0.4f, iw * 0.16f, light(col));
+            }
+        } else if (kind == "burgers") {
+            c.fillSdf(
+                x, top, x + iw, baseY,
+                [&](float px, float py) {
+                    return std::max(sdEllipse(px, py, cx, top + maxH * 0.55f, iw * 0.48f, maxH * 0.4f),
+                                    py - (top + maxH * 0.55f));
+                },
+                rgba(0xe0a34a));
+            c.rect(x + iw * 0.02f, top + maxH * 0.55f, iw * 0.96f, maxH * 0.1f, rgba(0x7cb342));
+            c.roundRect(x, top + maxH * 0.64f, iw, maxH * 0.16f, 5, rgba(0x6d3b1f));
+            c.roundRect(x + iw * 0.04f, top + maxH * 0.8f, iw * 0.92f, maxH * 0.2f, 6, rgba(0xe0a34a));
+        } else if (kind == "clothes") { // T-shirts
+            const float y0 = top + maxH * 0.1f, sh = maxH * 0.9f;
+            c.polygon({{x + iw * 0.3f, y0},
+                       {x + iw * 0.7f, y0},
+                       {x + iw, y0 + sh * 0.3f},
+                       {x + iw * 0.82f, y0 + sh * 0.42f},
+                       {x + iw * 0.75f, y0 + sh * 0.36f},
+                       {x + iw * 0.75f, baseY},
+                       {x + iw * 0.25f, baseY},
+                       {x + iw * 0.25f, y0 + sh * 0.36f},
+                       {x + iw * 0.18f, y0 + sh * 0.42f},
+                       {x, y0 + sh * 0.3f}},
+                      col);
+        } else if (kind == "fish") {
+            const uint32_t fish[] = {0xff9800, 0xfdd835, 0xef5350, 0x4fc3f7};
+            const Rgba fc = rgba(fish[size_t(i) % 4]);
+            const float fy = baseY - maxH * 0.45f;
+            c.polygon({{x, fy - maxH * 0.25f}, {x + iw * 0.3f, fy}, {x, fy + maxH * 0.25f}}, dark(fc));
+            c.ellipse(x + iw * 0.6f, fy, iw * 0.38f, maxH * 0.28f, fc);
+            c.circle(x + iw * 0.8f, fy - maxH * 0.06f, iw * 0.06f, kBlack);
+        } else if (kind == "makeup") { // lipsticks, in shades that show on a pink stand
+            const uint32_t shades[] = {0xff8a65, 0xffcdd2, 0x8e24aa, 0xfff59d};
+            c.roundRect(x + iw * 0.25f, top + maxH * 0.5f, iw * 0.5f, maxH * 0.5f, 3, rgba(0x37474f));
+            c.polygon({{x + iw * 0.3f, top + maxH * 0.5f},
+                       {x + iw * 0.7f, top + maxH * 0.5f},
+                       {x + iw * 0.7f, top + maxH * 0.18f},
+                       {x + iw * 0.3f, top + maxH * 0.05f}},
+                      rgba(shades[size_t(i + int(baseY)) % 4]));
+        } else {
+            goodsRow(c, s, x0, x1, baseY, maxH);
+            return;
+        }
+    }
+}
+
 void lookIcon(Canvas& c, Style& s) {
     float w = s.w, h = s.h;
     // The lit frame is the same icon with a glowing rim on top, so swapping the two does not jump.
@@ -971,10 +1097,11 @@ void lookIcon(Canvas& c, Style& s) {
     c.framedRoundRect(inset, inset, w - 2 * inset, h - 2 * inset, s.m() * 0.12f, s.c1, dark(s.c1), 6);
     c.framedRoundRect(w * 0.1f, h * 0.08f, w * 0.8f, h * 0.3f, 14, kWhite, dark(s.c1), 4);
     drawLabel(c, s.label, w / 2, h * 0.23f, w * 0.74f, h * 0.22f, dark(s.c1), false);
+    const std::string goods = s.e.get("goods");
     c.rect(w * 0.1f, h * 0.62f, w * 0.8f, 8, dark(s.c1));
-    goodsRow(c, s, w * 0.12f, w * 0.88f, h * 0.62f, h * 0.18f);
+    themedRow(c, s, goods, w * 0.12f, w * 0.88f, h * 0.62f, h * 0.18f);
     c.rect(w * 0.1f, h * 0.86f, w * 0.8f, 8, dark(s.c1));
-    goodsRow(c, s, w * 0.12f, w * 0.88f, h * 0.86f, h * 0.16f);
+    themedRow(c, s, goods, w * 0.12f, w * 0.88f, h * 0.86f, h * 0.16f);
     glowAround(c, s);
 }
 
@@ -1169,7 +1296,8 @@ void lookTable(Canvas& c, Style& s) {
         float bottom = s.h * std::clamp(std::strtof(s.e.get("frontto", "1").c_str(), nullptr), 0.35f, 1.f);
         if (s.e.has("closedfrom")) {
             float x = s.w * std::clamp(std::strtof(s.e.get("closedfrom").c_str(), nullptr), 0.f, 1.f);
-            c.framedRoundRect(x, s.h * 0.2f, s.w * 0.98f - x, s.h * 0.8f, 6, shade(s.c1, 0.85f), dark(s.c1), 4);
+            c.framedRoundRect(x, s.h * 0.2f, s.w * 0.98f - x, s.h * 0.8f, 6, shade(s.c1, 0.85f), dark(s.c1),
+                              4);
         }
         c.framedRoundRect(s.w * 0.02f, s.h * 0.2f, s.w * 0.96f, bottom - s.h * 0.2f, 6, shade(s.c1, 0.85f),
                           dark(s.c1), 4);
