@@ -33,10 +33,6 @@ constexpr int kIdleActionTag = 7001; // the pending next random idle of a family
 const cw::Vec2 kRowHome(70, 400);
 const cw::Vec2 kLanguageButtonHome(70, 545);
 
-cw::RefPtr<cw::Scene> levelScreenScene() {
-    return LevelScreen::scene();
-}
-
 void setItemPicture(cw::MenuItemImage* item, const std::string& picture) {
     item->setNormalImage(picture);
     item->setSelectedImage(picture);
@@ -458,5 +454,5 @@ void MainScreen::EnabledPanel() {
 // --- completion ---
 
 void MainScreen::Navigate() {
-    cw::Director::instance()->replaceScene(TransitionRoundFade::create(1.0f, levelScreenScene()));
+    cw::Director::instance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::scene()));
 }
