@@ -69,6 +69,20 @@ void ActionManager::stopEntries(TargetState* ts, const std::vector<size_t>& whic
         a->stop();
 }
 
+// The one-entry case, taken whenever an action ends or is removed: no lists to build.
+void ActionManager::stopEntry(TargetState* ts, size_t which) {
+    dirty_ = true;
+    Running& r = ts->actions[which];
+    if (r.removed) return;
+    r.removed = true;
+    --ts->live;
+    --live_;
+    if (!r.started) return;
+    // Held here: stop() may run actions, which can move the entry.
+    RefPtr<Action> action = r.action;
+    action->stop();
+}
+
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetState* ts = state(target);
     if (!ts || ts->live == 0) return;
@@ -94,7 +108,7 @@ void ActionManager::removeActionFromTarget(Action* action, Node* target) {
     Busy busy(busy_);
     for (size_t i = 0; i < ts->actions.size(); ++i) {
         if (!ts->actions[i].removed && ts->actions[i].action.get() == action) {
-            stopEntries(ts, {i});
+            stopEntry(ts, i);
             break;
         }
     }
@@ -130,7 +144,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     Busy busy(busy_);
     for (size_t i = 0; i < ts->actions.size(); ++i) {
         if (!ts->actions[i].removed && ts->actions[i].action->getTag() == tag) {
-            stopEntries(ts, {i});
+            stopEntry(ts, i);
             break;
         }
     }
@@ -199,7 +213,7 @@ void ActionManager::update(float dt) {
                     action->step(dt);
                 }
                 if (ts->removed || ts->actions[ai].removed) continue;
-                if (action->isDone()) stopEntries(ts, {ai});
+                if (action->isDone()) stopEntry(ts, ai);
             }
         }
     }

@@ -6,6 +6,7 @@
 
 #include "ParticleConfig.h"
 #include "ParticleTexture.h"
+#include "base/Path.h"
 #include "cw/base/Log.h"
 #include "cw/base/Random.h"
 #include "cw/director/Director.h"
@@ -26,11 +27,6 @@ float rnd() {
 
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
-}
-
-std::string folderOf(const std::string& name) {
-    size_t slash = name.find_last_of('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
 std::string baseName(const std::string& name) {

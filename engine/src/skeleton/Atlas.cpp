@@ -4,6 +4,7 @@
 
 #include "cw/skeleton/Atlas.h"
 
+#include "base/Path.h"
 #include "cw/base/Log.h"
 #include "cw/director/Director.h"
 #include "cw/render/Texture.h"
@@ -266,9 +267,7 @@ RefPtr<TextureAtlas> TextureAtlas::load(const std::string& atlasFile, std::strin
         if (error) *error = atlasFile + ": " + why;
         return nullptr;
     }
-    std::string folder;
-    if (size_t slash = atlasFile.rfind('/'); slash != std::string::npos)
-        folder = atlasFile.substr(0, slash + 1);
+    const std::string folder = folderOf(atlasFile);
     for (size_t i = 0; i < atlas->pages_.size(); ++i) {
         std::string picture = folder + atlas->pages_[i].name;
         // Through the texture cache, so that a missing page shows in the art-pack completeness check.

@@ -3,6 +3,7 @@
 #include "cw/skeleton/SkeletonData.h"
 
 #include "SkeletonJsonReader.h"
+#include "base/Path.h"
 #include "cw/base/Log.h"
 #include "cw/director/Director.h"
 
@@ -47,10 +48,7 @@ RefPtr<SkeletonData> SkeletonData::load(const std::string& jsonFile, const std::
         logf("Skeleton file %s: %s", jsonFile.c_str(), why.c_str());
         return nullptr;
     }
-    std::string name = jsonFile;
-    if (size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
-    if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-    data->name_ = name;
+    data->name_ = fileStem(jsonFile);
     return data;
 }
 

@@ -3,6 +3,7 @@
 
 #include "cw/skeleton/SkeletonNode.h"
 
+#include "base/Path.h"
 #include "cw/base/Log.h"
 #include "cw/render/Renderer.h"
 #include "cw/render/Texture.h"
@@ -25,13 +26,6 @@ struct SkeletonNode::Instance {
 };
 
 namespace {
-
-std::string stem(const std::string& file) {
-    std::string name = file;
-    if (size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
-    if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-    return name;
-}
 
 BlendMode toBlendMode(SlotBlend b) {
     switch (b) {
@@ -58,7 +52,7 @@ SkeletonNode::~SkeletonNode() = default;
 RefPtr<SkeletonNode> SkeletonNode::create(const std::string& jsonFile, const std::string& atlasFile,
                                           float scale) {
     RefPtr<SkeletonNode> node = createWithData(SkeletonData::load(jsonFile, atlasFile, scale));
-    if (node && node->skeletonName_.empty()) node->skeletonName_ = stem(jsonFile);
+    if (node && node->skeletonName_.empty()) node->skeletonName_ = fileStem(jsonFile);
     return node;
 }
 

@@ -53,6 +53,7 @@ class ActionManager {
     TargetState* state(const Node* target) const;
     TargetState* stateOrCreate(Node* target);
     void stopEntries(TargetState* ts, const std::vector<size_t>& which);
+    void stopEntry(TargetState* ts, size_t which);
     void compact();
 
     // Targets in the order they first ran an action; each keeps its actions in the order they were run.
