@@ -17,10 +17,7 @@ class AquariumViewPlayer : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
         // Touch comes on after a second and the panel grows in; a child watches the fish first.
-        if (ctx.sceneAge < 1.5) {
-            g.wait(float(1.5 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 1.5)) return;
         // A tank that cannot be finished (nothing readable on the panel): leave by the back key.
         if (ctx.sceneAge > 150) {
             g.back();

@@ -20,10 +20,7 @@ class Burger_ViewPlayer : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
         // Touch comes on after a second, while the panel grows in.
-        if (ctx.sceneAge < 1.5) {
-            g.wait(float(1.5 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 1.5)) return;
         if (drags_ >= 12) {
             // Something keeps the burger from closing: leave by the back key (on after 3 s).
             g.back();

@@ -25,10 +25,7 @@ class ClosedDepartmentPlayer : public ScenePlayer {
 
     void think(cw::Node* /*layer*/, Gestures& g, PlayContext& ctx) override {
         // A department's back key comes on 3.0 s after it is built; the stand-in's at once.
-        if (ctx.sceneAge < 3.2) {
-            g.wait(float(3.2 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 3.2)) return;
         if (!noted_) {
             noted_ = true;
             if (int d = departmentOfClass(className_)) ctx.closedDepartments.insert(d);

@@ -117,10 +117,7 @@ class LevelScreenPlayer : public ScenePlayer {
             watchdog(layer, g, ctx);
             return;
         }
-        if (ctx.sceneAge < kSettleAfterReturn) {
-            g.wait(float(kSettleAfterReturn - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, kSettleAfterReturn)) return;
 
         int page = -1;
         int ticked = 0;

@@ -11,10 +11,7 @@ class MainScreenPlayer : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
         // The family walks out for the first few seconds and cannot be tapped before it idles.
-        if (ctx.sceneAge < 4.5) {
-            g.wait(float(4.5 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 4.5)) return;
         // The panda is the mirrored skeleton in front of the door.
         cw::Node* panda = findNode(layer, [](cw::Node* n) {
             return dynamic_cast<cw::SkeletonNode*>(n) && n->getScaleX() < 0 && isShown(n);

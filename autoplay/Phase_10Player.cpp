@@ -12,10 +12,7 @@ namespace {
 class Phase_10Player : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
-        if (ctx.sceneAge < 1.5) {
-            g.wait(float(1.5 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 1.5)) return;
         int tool = -1;
         for (cw::Node* thumb : findNodes(layer, [](cw::Node* n) {
                  return pictureOf(n).rfind("Level_10_thumb_", 0) == 0 && isShown(n);

@@ -17,10 +17,7 @@ class Phase_11_CaseCounterPlayer : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
         // Touch comes on 2.0 s after the counter opens.
-        if (ctx.sceneAge < 2.2) {
-            g.wait(float(2.2 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 2.2)) return;
         // Change lying on the counter: pick it up.
         for (int row : {3, 2, 1}) {
             for (cw::Node* note : findByPicture(layer, "P11_Money_" + std::to_string(row) + ".png")) {

@@ -31,10 +31,7 @@ class Phase_1Player : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
         // The entry vocal and the panel's reminder first; a child looks before touching.
-        if (ctx.sceneAge < 1.0) {
-            g.wait(float(1.0 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 1.0)) return;
         std::vector<int> wanted = wantedSnacks(layer);
         if (int(wanted.size()) != lastWanted_) {
             lastWanted_ = int(wanted.size());

@@ -21,10 +21,7 @@ constexpr cw::Vec2 kDustbin{807, 110};
 class Phase_2_VegPlayer : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
-        if (ctx.sceneAge < 1.0) {
-            g.wait(float(1.0 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 1.0)) return;
         std::set<int> wanted;
         int open = 0;
         for (cw::Node* thumb : findNodes(layer, [](cw::Node* n) { return isShown(n); })) {

@@ -14,10 +14,7 @@ class Phase_3Player : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
         // The panel grows in and the first vocal plays; a child looks first.
-        if (ctx.sceneAge < 1.5) {
-            g.wait(float(1.5 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 1.5)) return;
         std::vector<std::string> wanted;
         for (cw::Node* thumb :
              findNodes(layer, [](cw::Node* n) { return pictureOf(n).rfind("Level_3_thumb_", 0) == 0; })) {

@@ -18,10 +18,7 @@ constexpr double kPatience = 90;
 class Phase_4Player : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
-        if (ctx.sceneAge < 1.0) {
-            g.wait(float(1.0 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 1.0)) return;
         int cake = 0;
         for (cw::Node* thumb : findNodes(layer, [](cw::Node* n) { return isShown(n); })) {
             int c = 0;

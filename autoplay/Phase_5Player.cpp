@@ -3,8 +3,6 @@
 // in the machine's window, wait for the flap, and drag the drink out of the tray onto the panel.
 #include "ScenePlayer.h"
 
-#include "cw/scene/Menu.h"
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,10 +16,7 @@ class Phase_5Player : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
         // The panel grows in and the prompt plays; a child looks first.
-        if (ctx.sceneAge < 1.2) {
-            g.wait(float(1.2 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 1.2)) return;
         const std::vector<int> wanted = wantedDrinks(layer);
         // Nothing to get here (a finished machine goes back by itself within 2 s), or the machine does
         // not answer: leave by the back key.
@@ -67,12 +62,7 @@ class Phase_5Player : public ScenePlayer {
     // Drink numbers (1..8, the thumbnail's number) of the panel's own entries not yet got.
     static std::vector<int> wantedDrinks(cw::Node* layer) {
         std::vector<int> out;
-        for (cw::Node* thumb : findNodes(layer, [](cw::Node* n) {
-                 return pictureOf(n).rfind("Level_5_thumb_", 0) == 0 &&
-                        dynamic_cast<cw::MenuItem*>(n->getParent());
-             })) {
-            const cw::Color3B c = thumb->getColor();
-            if (c.r != 255 || c.g != 255 || c.b != 255) continue;
+        for (cw::Node* thumb : ownPanelThumbs(layer, "Level_5_thumb_")) {
             int n = 0;
             if (std::sscanf(pictureOf(thumb).c_str(), "Level_5_thumb_%d.png", &n) == 1) out.push_back(n);
         }

@@ -15,10 +15,7 @@ class Phase_8Player : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
         // The panel grows in and the companion says what to do.
-        if (ctx.sceneAge < 1.5) {
-            g.wait(float(1.5 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 1.5)) return;
         int kind = 0;
         for (cw::Node* thumb :
              findNodes(layer, [](cw::Node* n) { return pictureOf(n).rfind("Level_8_thumb_", 0) == 0; })) {

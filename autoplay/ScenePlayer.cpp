@@ -54,6 +54,12 @@ std::unique_ptr<ScenePlayer> makeScenePlayer(const std::string& className) {
     return makeFallbackPlayer(className);
 }
 
+bool waitUntilAge(Gestures& gestures, const PlayContext& ctx, double age) {
+    if (ctx.sceneAge >= age) return false;
+    gestures.wait(float(age - ctx.sceneAge));
+    return true;
+}
+
 cw::Node* findNode(cw::Node* root, const std::function<bool(cw::Node*)>& pred) {
     std::vector<cw::Node*> out;
     collect(root, pred, out, true);
@@ -96,6 +102,14 @@ cw::Node* childWithPicture(const cw::Node* node, const std::string& picture) {
     for (auto& c : node->getChildren())
         if (pictureOf(c.get()) == picture) return c.get();
     return nullptr;
+}
+
+std::vector<cw::Node*> ownPanelThumbs(cw::Node* layer, const std::string& prefix) {
+    return findNodes(layer, [&](cw::Node* n) {
+        if (pictureOf(n).rfind(prefix, 0) != 0 || !dynamic_cast<cw::MenuItem*>(n->getParent())) return false;
+        const cw::Color3B c = n->getColor();
+        return c.r == 255 && c.g == 255 && c.b == 255;
+    });
 }
 
 int departmentOfListPicture(const std::string& picture) {

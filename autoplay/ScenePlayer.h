@@ -50,6 +50,9 @@ using FallbackPlayerFactory = std::function<std::unique_ptr<ScenePlayer>(const s
 bool registerFallbackPlayer(FallbackPlayerFactory factory);
 std::unique_ptr<ScenePlayer> makeFallbackPlayer(const std::string& className);
 
+// Queues a wait until the scene is age seconds old (a child looks before touching); true when it did.
+bool waitUntilAge(Gestures& gestures, const PlayContext& ctx, double age);
+
 // --- helpers for players: what is on screen ---
 // Depth-first search under root.
 cw::Node* findNode(cw::Node* root, const std::function<bool(cw::Node*)>& pred);
@@ -67,6 +70,9 @@ std::string pictureOf(const cw::Node* node);
 bool isMoving(const cw::Node* node);
 // The first direct child showing this picture, or null.
 cw::Node* childWithPicture(const cw::Node* node, const std::string& picture);
+// The side panel's own entries: thumbnails held by a menu item whose picture starts with prefix and
+// that are still in full colour (other departments' entries and items already got are dimmed).
+std::vector<cw::Node*> ownPanelThumbs(cw::Node* layer, const std::string& prefix);
 // Department (1..10) whose list picture this is ("Level_<d>_thumb_...", the fish bag), or 0.
 int departmentOfListPicture(const std::string& picture);
 

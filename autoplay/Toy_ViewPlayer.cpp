@@ -4,8 +4,6 @@
 // when the wanted toy is buried the player first throws away a toy that covers it, thinning the pile.
 #include "ScenePlayer.h"
 
-#include "cw/scene/Menu.h"
-
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -20,14 +18,22 @@ constexpr int kToys = 12;
 constexpr cw::Vec2 kFoundDrop{760, 150};
 constexpr cw::Vec2 kThrowDrop{900, 620};
 
+// The picture of toy n (1..kToys) on the table.
+const std::string& toyPicture(int n) {
+    static const std::array<std::string, kToys + 1> pictures = [] {
+        std::array<std::string, kToys + 1> out;
+        for (int i = 1; i <= kToys; ++i)
+            out[size_t(i)] = "Toy_View_Use_" + std::to_string(i) + ".png";
+        return out;
+    }();
+    return pictures[size_t(n)];
+}
+
 class Toy_ViewPlayer : public ScenePlayer {
   public:
     void think(cw::Node* layer, Gestures& g, PlayContext& ctx) override {
         // Touch is off for the first second and the panel grows in.
-        if (ctx.sceneAge < 1.5) {
-            g.wait(float(1.5 - ctx.sceneAge));
-            return;
-        }
+        if (waitUntilAge(g, ctx, 1.5)) return;
         const std::vector<int> wanted = wantedToys(layer);
         if ((wanted.empty() && ctx.sceneAge > 8.0) || moves_ > 30) {
             // Nothing (more) to find (a finished hunt goes back by itself), or no progress: leave.
@@ -40,12 +46,12 @@ class Toy_ViewPlayer : public ScenePlayer {
             return;
         }
 
+        // Only toys lying on the department layer itself count, so one pass over its children will do.
         toys_.fill(nullptr);
-        for (int n = 1; n <= kToys; ++n) {
-            char picture[40];
-            std::snprintf(picture, sizeof picture, "Toy_View_Use_%d.png", n);
-            for (cw::Node* toy : findByPicture(layer, picture))
-                if (toy->getParent() == layer && isShown(toy)) toys_[size_t(n)] = toy;
+        for (auto& child : layer->getChildren()) {
+            const std::string picture = pictureOf(child.get());
+            for (int n = 1; n <= kToys; ++n)
+                if (picture == toyPicture(n) && isShown(child.get())) toys_[size_t(n)] = child.get();
         }
 
         int target = wanted.front();
@@ -78,12 +84,7 @@ class Toy_ViewPlayer : public ScenePlayer {
   private:
     static std::vector<int> wantedToys(cw::Node* layer) {
         std::vector<int> out;
-        for (cw::Node* thumb : findNodes(layer, [](cw::Node* n) {
-                 return pictureOf(n).rfind("Level_6_thumb_", 0) == 0 &&
-                        dynamic_cast<cw::MenuItem*>(n->getParent());
-             })) {
-            const cw::Color3B c = thumb->getColor();
-            if (c.r != 255 || c.g != 255 || c.b != 255) continue; // another department's entry
+        for (cw::Node* thumb : ownPanelThumbs(layer, "Level_6_thumb_")) {
             bool got = false;
             for (auto& sibling : thumb->getParent()->getChildren())
                 if (pictureOf(sibling.get()) == "Common_SidePanel_Right.png" && sibling->isVisible())
