@@ -10,6 +10,7 @@
 #include "cw/cw.h"
 #include "cw/testing/Harness.h"
 #include "helpers/GameTestHelpers.h"
+#include "helpers/PlayHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -524,11 +525,7 @@ class AquariumAutoplay : public Aquarium, public ::testing::WithParamInterface<i
 
 TEST_P(AquariumAutoplay, PlayerCatchesTheOrder) {
     openWhere([](const AquariumView& t) { return t.Fish_To_Catch == GetParam(); });
-    autoplay::Autoplay player(1);
-    for (int f = 0; f < 60 * 90 && !popped(); ++f) {
-        player.frame(harness->director());
-        harness->stepFrames(1);
-    }
+    cwtest::PlayUntil(*harness, 90, [&] { return popped(); });
     ASSERT_TRUE(popped()) << "the player did not finish the tank in 90 s";
     EXPECT_EQ(isBackToLevel, 9);
     EXPECT_EQ(Items_To_Get[9][3], -1);

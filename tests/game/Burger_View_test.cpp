@@ -8,8 +8,7 @@
 #include "cw/cw.h"
 #include "cw/testing/Harness.h"
 #include "helpers/GameTestHelpers.h"
-
-#include "Autoplay.h"
+#include "helpers/PlayHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -419,11 +418,7 @@ TEST_F(BurgerCounter, BackKeyLeavesEarlyWithTheRowUntouched) {
 TEST_F(BurgerCounter, SelfPlayingModeBuildsTheBurger) {
     for (uint64_t seed : {21u, 22u}) {
         open(seed);
-        autoplay::Autoplay player(1);
-        for (int f = 0; f < 60 * 40 && !popped(); ++f) {
-            player.frame(harness->director());
-            harness->stepFrames(1);
-        }
+        cwtest::PlayUntil(*harness, 40, [&] { return popped(); });
         EXPECT_TRUE(popped()) << "seed " << seed;
         EXPECT_EQ(isBackToLevel, 7);
         EXPECT_EQ(Items_To_Get[7][1], -1);

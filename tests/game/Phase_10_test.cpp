@@ -11,6 +11,7 @@
 #include "cw/cw.h"
 #include "cw/testing/Harness.h"
 #include "helpers/GameTestHelpers.h"
+#include "helpers/PlayHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -489,11 +490,7 @@ class MakeupAutoplay : public Makeup, public ::testing::WithParamInterface<int> 
 
 TEST_P(MakeupAutoplay, PlayerMakesUpTheCatWithTheListedTool) {
     open(GetParam(), {{1, 4}, {2, 6}});
-    autoplay::Autoplay player(1);
-    for (int f = 0; f < 60 * 30 && !popped(); ++f) {
-        player.frame(harness->director());
-        harness->stepFrames(1);
-    }
+    cwtest::PlayUntil(*harness, 30, [&] { return popped(); });
     ASSERT_TRUE(popped()) << "the player did not finish the table in 30 s";
     EXPECT_EQ(isBackToLevel, 10);
     EXPECT_EQ(Items_To_Get[10][GetParam() + 1], -1);

@@ -9,8 +9,7 @@
 #include "cw/cw.h"
 #include "cw/testing/Harness.h"
 #include "helpers/GameTestHelpers.h"
-
-#include "Autoplay.h"
+#include "helpers/PlayHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -448,11 +447,7 @@ class ShelvesAutoplay : public Shelves, public ::testing::WithParamInterface<Aut
 TEST_P(ShelvesAutoplay, PlayerFinishesTheShelves) {
     const AutoplayCase ac = GetParam();
     open(ac.products, ac.others, ac.seed);
-    autoplay::Autoplay player(1);
-    for (int f = 0; f < 60 * 20 && !popped(); ++f) {
-        player.frame(harness->director());
-        harness->stepFrames(1);
-    }
+    cwtest::PlayUntil(*harness, 20, [&] { return popped(); });
     ASSERT_TRUE(popped()) << "the player did not finish the shelves in 20 s";
     EXPECT_EQ(isBackToLevel, 3);
     for (auto p : ac.products)

@@ -11,8 +11,7 @@
 #include "cw/cw.h"
 #include "cw/testing/Harness.h"
 #include "helpers/GameTestHelpers.h"
-
-#include "Autoplay.h"
+#include "helpers/PlayHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -585,11 +584,7 @@ class DrinksAutoplay : public Drinks, public ::testing::WithParamInterface<Autop
 TEST_P(DrinksAutoplay, PlayerGetsEveryWantedDrink) {
     const AutoplayCase ac = GetParam();
     open(ac.columns, ac.others, ac.seed);
-    autoplay::Autoplay player(1);
-    for (int f = 0; f < 60 * 40 && !popped(); ++f) {
-        player.frame(harness->director());
-        harness->stepFrames(1);
-    }
+    cwtest::PlayUntil(*harness, 40, [&] { return popped(); });
     ASSERT_TRUE(popped()) << "the player did not finish the machine in 40 s";
     EXPECT_EQ(isBackToLevel, 5);
     for (int c : ac.columns)

@@ -9,8 +9,7 @@
 #include "cw/cw.h"
 #include "cw/testing/Harness.h"
 #include "helpers/GameTestHelpers.h"
-
-#include "Autoplay.h"
+#include "helpers/PlayHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -413,11 +412,7 @@ TEST_F(ClothesFitting, BackKeyLeavesEarlyWithTheRowUntouched) {
 TEST_F(ClothesFitting, SelfPlayingModeFindsTheListedPiece) {
     for (int column = 1; column <= 3; ++column) {
         open(column, 30 + uint64_t(column));
-        autoplay::Autoplay player(1);
-        for (int f = 0; f < 60 * 30 && !popped(); ++f) {
-            player.frame(harness->director());
-            harness->stepFrames(1);
-        }
+        cwtest::PlayUntil(*harness, 30, [&] { return popped(); });
         EXPECT_TRUE(popped()) << "column " << column;
         EXPECT_EQ(isBackToLevel, 8);
         EXPECT_EQ(Items_To_Get[8][column], -1);

@@ -9,8 +9,7 @@
 #include "cw/cw.h"
 #include "cw/testing/Harness.h"
 #include "helpers/GameTestHelpers.h"
-
-#include "Autoplay.h"
+#include "helpers/PlayHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -458,11 +457,7 @@ class ToysAutoplay : public Toys, public ::testing::WithParamInterface<AutoplayC
 TEST_P(ToysAutoplay, PlayerFindsEveryListedToy) {
     const AutoplayCase ac = GetParam();
     open(ac.toys, ac.others, ac.seed);
-    autoplay::Autoplay player(1);
-    for (int f = 0; f < 60 * 60 && !popped(); ++f) {
-        player.frame(harness->director());
-        harness->stepFrames(1);
-    }
+    cwtest::PlayUntil(*harness, 60, [&] { return popped(); });
     ASSERT_TRUE(popped()) << "the player did not finish the toy hunt in 60 s";
     EXPECT_EQ(isBackToLevel, 6);
     for (int c : ac.toys)
@@ -488,11 +483,7 @@ TEST_F(Toys, PlayerUncoversAToyThatIsWhollyHidden) {
     const cw::Rect hidden = view_->toy(5)->getBoundingBox();
     const cw::Rect over = cover->getBoundingBox();
     ASSERT_TRUE(over.containsPoint(hidden.origin) && over.containsPoint({hidden.maxX(), hidden.maxY()}));
-    autoplay::Autoplay player(1);
-    for (int f = 0; f < 60 * 30 && !popped(); ++f) {
-        player.frame(harness->director());
-        harness->stepFrames(1);
-    }
+    cwtest::PlayUntil(*harness, 30, [&] { return popped(); });
     ASSERT_TRUE(popped());
     EXPECT_EQ(isBackToLevel, 6);
     EXPECT_EQ(Items_To_Get[6][5], -1);
