@@ -20,6 +20,8 @@ namespace {
 
 enum ValueType { kBool = 0, kInt = 1, kFloat = 2, kString = 3 };
 
+void moveAside(const std::string& path);
+
 class SqliteStore final : public KeyValueStore {
   public:
     explicit SqliteStore(std::string path) : path_(std::move(path)) {}
@@ -56,10 +58,31 @@ class SqliteStore final : public KeyValueStore {
             return;
         }
         if (dirty_.empty()) return;
+        if (writeDirty()) return;
+        // A file can pass the quick check on open and still turn out damaged when written to. Rather than
+        // lose this and every later write, move the damaged file aside and write all current values to a
+        // fresh one.
+        if (lastCode_ != SQLITE_CORRUPT && lastCode_ != SQLITE_NOTADB) return;
+        close();
+        moveAside(path_);
+        std::string why;
+        if (!openAndLoad(why)) {
+            logf("Store: cannot create \"%s\": %s; settings are kept in memory only", path_.c_str(),
+                 why.c_str());
+            close();
+            return;
+        }
+        dirty_ = values_;
+        writeDirty();
+    }
+
+  private:
+    // Writes the pending values in one transaction; false (logged) when it fails.
+    bool writeDirty() {
         std::string why;
         if (!exec("BEGIN IMMEDIATE", why)) {
             logf("Store: cannot write \"%s\": %s", path_.c_str(), why.c_str());
-            return;
+            return false;
         }
         sqlite3_stmt* st = nullptr;
         bool ok =
@@ -85,21 +108,25 @@ class SqliteStore final : public KeyValueStore {
             }
             ok = sqlite3_step(st) == SQLITE_DONE;
         }
-        if (ok)
+        if (ok) {
             why.clear();
-        else
+        } else {
             why = sqlite3_errmsg(db_);
+            lastCode_ = sqlite3_errcode(db_) & 0xff;
+        }
         sqlite3_finalize(st);
         std::string why2;
         if (ok && exec("COMMIT", why2)) {
             dirty_.clear();
-            return;
+            return true;
         }
+        const int failed = lastCode_;
         exec("ROLLBACK", why2);
+        lastCode_ = failed;
         logf("Store: cannot write \"%s\": %s", path_.c_str(), (why.empty() ? why2 : why).c_str());
+        return false;
     }
 
-  private:
     bool exec(const char* sql, std::string& why) {
         char* err = nullptr;
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
