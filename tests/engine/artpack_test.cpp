@@ -14,6 +14,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -293,15 +295,26 @@ TEST(ArtGenerator, SameManifestGivesTheSameBytes) {
            "skeleton \"Bear\" body panda height 200 anims \"Idle,Walk_EB\"\n"
            "slot \"Hat\" of Bear bone head shape bow at 0,40 size 40x20\n"
            "broken line here\n";
+    // Runs the generator into `out`; its exit code, or -1 when the process could not be started (a
+    // busy machine can refuse a fork now and then: that is tried again, a failing generator is not).
     auto runOnce = [&](const std::string& out) {
         std::string cmd = std::string("\"") + CW_ARTGEN_EXE + "\" --manifest \"" +
                           (root / "manifest").string() + "\" --out \"" + (root / out).string() +
-                          "\" --cache \"" + (root / "cache").string() + "\" --jobs 2 > /dev/null 2>&1";
-        return std::system(cmd.c_str());
+                          "\" --cache \"" + (root / "cache").string() + "\" --jobs 2 > \"" +
+                          (root / (out + ".log")).string() + "\" 2>&1";
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            int status = std::system(cmd.c_str());
+            if (status == -1 || (WIFEXITED(status) && WEXITSTATUS(status) == 127)) {
+                usleep(200 * 1000);
+                continue;
+            }
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return -1;
     };
-    // The broken line makes the run report failure, but everything else is still written.
-    EXPECT_NE(runOnce("a"), 0);
-    EXPECT_NE(runOnce("b"), 0);
+    // The broken line makes the run report failure (exit code 1), but everything else is still written.
+    EXPECT_EQ(runOnce("a"), 1) << readBytes((root / "a.log").string());
+    EXPECT_EQ(runOnce("b"), 1) << readBytes((root / "b.log").string());
     for (const char* f :
          {"Jar.png", "Door_1.png", "Door_3.png", "Pop.plist", "Bear.json", "Bear.atlas", "Bear.png"}) {
         std::string a = readBytes((root / "a" / f).string()), b = readBytes((root / "b" / f).string());
