@@ -134,21 +134,27 @@ TEST_F(StoreTest, DamagedDatabasePagesAreMovedAside) {
     EXPECT_TRUE(s->all().empty());
 }
 
-// A file whose damage only shows when it is written to (it passes the check on open): the write is not
-// lost, the damaged file is moved aside and the values go to a fresh file.
+// Files whose damage only shows when they are written to (they pass the check on open): damaged pages,
+// and a header that makes the file read-only. The write is not lost: the file is moved aside and the
+// values go to a fresh file.
 TEST_F(StoreTest, FileDamagedOnlyForWritingIsMovedAsideAndTheWriteKept) {
-    fs::copy_file(CW_TEST_DATA "/store/damaged_on_write.sqlite", path_);
-    {
+    for (const char* fixture : {"damaged_on_write.sqlite", "read_only_header.sqlite"}) {
+        SCOPED_TRACE(fixture);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::copy_file(std::string(CW_TEST_DATA "/store/") + fixture, path_);
+        {
+            auto s = cw::KeyValueStore::open(path_);
+            EXPECT_TRUE(asideFiles().empty()) << "the file passes the check on open";
+            s->setInt("Day_Count", 4);
+            s->setString("name", "panda");
+            s->flush();
+        }
+        EXPECT_EQ(asideFiles().size(), 1u);
         auto s = cw::KeyValueStore::open(path_);
-        EXPECT_TRUE(asideFiles().empty()) << "the file passes the check on open";
-        s->setInt("Day_Count", 4);
-        s->setString("name", "panda");
-        s->flush();
+        EXPECT_EQ(s->getInt("Day_Count"), 4);
+        EXPECT_EQ(s->getString("name"), "panda");
     }
-    EXPECT_EQ(asideFiles().size(), 1u);
-    auto s = cw::KeyValueStore::open(path_);
-    EXPECT_EQ(s->getInt("Day_Count"), 4);
-    EXPECT_EQ(s->getString("name"), "panda");
 }
 
 // A child writes and flushes in a loop and reports each completed flush through a pipe; it is killed

@@ -59,10 +59,10 @@ class SqliteStore final : public KeyValueStore {
         }
         if (dirty_.empty()) return;
         if (writeDirty()) return;
-        // A file can pass the quick check on open and still turn out damaged when written to. Rather than
-        // lose this and every later write, move the damaged file aside and write all current values to a
-        // fresh one.
-        if (lastCode_ != SQLITE_CORRUPT && lastCode_ != SQLITE_NOTADB) return;
+        // A file can pass the quick check on open and still turn out damaged when written to (damaged
+        // pages, or a header that makes it read-only). Rather than lose this and every later write, move
+        // the file aside and write all current values to a fresh one.
+        if (lastCode_ != SQLITE_CORRUPT && lastCode_ != SQLITE_NOTADB && lastCode_ != SQLITE_READONLY) return;
         close();
         moveAside(path_);
         std::string why;
