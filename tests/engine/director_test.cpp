@@ -3,6 +3,8 @@
 
 #include "helpers/CoreFixtures.h"
 
+#include <fstream>
+
 using namespace cw;
 
 namespace {
@@ -305,4 +307,41 @@ TEST(HarnessStore, APersistentStoreSurvivesTheHarnessInItsSaveFolder) {
         EXPECT_EQ(h.store().getInt("Day_Count"), 0) << "in memory, empty";
     }
     EXPECT_FALSE(std::filesystem::exists(temp)) << "the harness's own temporary folder is removed";
+}
+
+// When the harness (or a picture folder) cannot make its own folder, the test stops with an error and
+// nothing that was already there is removed: a root that is a plain file, and one that does not exist.
+TEST(HarnessTempFolder, AFolderThatCannotBeMadeFailsAndRemovesNothing) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cw-harness-sandbox-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path sandbox = pattern;
+    const std::filesystem::path plainFile = sandbox / "not-a-folder";
+    const std::filesystem::path neighbour = sandbox / "other-test-file";
+    std::ofstream(plainFile) << "kept";
+    std::ofstream(neighbour) << "kept";
+
+    const std::filesystem::path roots[] = {plainFile, sandbox / "missing"};
+    for (const std::filesystem::path& root : roots) {
+        SCOPED_TRACE(root.string());
+        cw::testing::HarnessOptions o;
+        o.tempRoot = root.string();
+        EXPECT_THROW({ cw::testing::Harness h(o); }, std::runtime_error);
+        EXPECT_THROW({ cwtest::PictureFolder folder(root); }, std::runtime_error);
+        EXPECT_TRUE(std::filesystem::is_regular_file(plainFile));
+        EXPECT_TRUE(std::filesystem::is_regular_file(neighbour));
+        EXPECT_FALSE(std::filesystem::exists(sandbox / "missing"));
+    }
+
+    // A root that can hold folders: the harness makes its own folder there and removes only that.
+    std::string own;
+    {
+        cw::testing::HarnessOptions o;
+        o.tempRoot = sandbox.string();
+        cw::testing::Harness h(o);
+        own = h.saveDir();
+        EXPECT_EQ(std::filesystem::path(own).parent_path(), sandbox);
+    }
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_TRUE(std::filesystem::is_regular_file(neighbour));
+    std::filesystem::remove_all(sandbox);
 }

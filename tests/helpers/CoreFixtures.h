@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -88,12 +89,16 @@ inline void writePicture(const std::filesystem::path& file, int w, int h, uint32
     SDL_FreeSurface(s);
 }
 
-// A temporary resource folder with a few pictures, removed at the end.
+// A temporary resource folder with a few pictures, removed at the end. When the folder cannot be made
+// the constructor throws (the test fails); it never falls back to a folder it did not make.
 class PictureFolder {
   public:
-    PictureFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cw-pictures-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
+    PictureFolder() : PictureFolder(std::filesystem::temp_directory_path()) {}
+    explicit PictureFolder(const std::filesystem::path& root) {
+        std::string pattern = (root / "cw-pictures-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temporary picture folder under " + root.string());
+        dir_ = pattern;
     }
     ~PictureFolder() {
         std::error_code ec;

@@ -6,16 +6,20 @@
 #include "cw/base/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 namespace cwtest {
 
 std::string MakeTempDir(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return {};
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder " + pattern + ": " + std::strerror(errno));
     return pattern;
 }
 

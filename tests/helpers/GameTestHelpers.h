@@ -72,7 +72,8 @@ bool CopyArtFile(const std::string& name, const std::string& dir, const std::str
 // The generated art pack's folder.
 std::string ArtDir();
 
-// A fresh temporary directory (removed by the caller).
+// A fresh temporary directory (removed by the caller); throws when none can be made, so that the test
+// fails instead of writing into or removing a folder it does not own.
 std::string MakeTempDir(const std::string& prefix);
 void RemoveDir(const std::string& dir);
 

@@ -8,9 +8,12 @@
 #include "cw/director/Transition.h"
 #include "cw/scene/Menu.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #ifndef CW_DEFAULT_RESOURCES
@@ -21,15 +24,20 @@ namespace cw::testing {
 
 namespace {
 
-std::string makeTempDir() {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "cw-harness-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        logf("Harness: cannot create a temporary save folder under %s", base.string().c_str());
-        return base.string();
+// Makes the harness's own save folder under `root` (empty: the system temporary folder). When that is
+// impossible (a full disk, a root that is not a folder) the harness stops the test with an error: it
+// never takes over an existing folder, because it deletes its own folder when it ends.
+std::string makeTempDir(const std::string& root) {
+    std::filesystem::path base = root;
+    if (base.empty()) {
+        std::error_code ec;
+        base = std::filesystem::temp_directory_path(ec);
+        if (ec) throw std::runtime_error("Harness: no temporary folder for the save folder: " + ec.message());
     }
+    std::string pattern = (base / "cw-harness-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("Harness: cannot create a temporary save folder under " + base.string() +
+                                 ": " + std::strerror(errno));
     return pattern;
 }
 
@@ -52,7 +60,7 @@ Harness::Harness(HarnessOptions options) {
     seedRandom(options.seed);
     if (Director::exists()) Director::destroy();
     if (options.saveDir.empty()) {
-        saveDir_ = makeTempDir();
+        saveDir_ = makeTempDir(options.tempRoot);
         ownsSaveDir_ = true;
     } else {
         saveDir_ = options.saveDir;

@@ -1,7 +1,8 @@
 #pragma once
 // Headless test harness: creates a director with headless backends (in-memory store unless a save
 // folder is given), seeds the random source, runs a scene, steps frames of exactly 1/60 s, injects
-// touches and the back key at design coordinates, and finds nodes in the running scene.
+// touches and the back key at design coordinates, and finds nodes in the running scene. When it cannot
+// make its own save folder, the constructor throws std::runtime_error (the test fails).
 
 #include "cw/director/Director.h"
 
@@ -16,6 +17,7 @@ struct HarnessOptions {
     std::string resourceDir;      // empty: the generated art pack of the build (CW_DEFAULT_RESOURCES)
     std::string saveDir;          // empty: in-memory store, save folder a fresh temporary directory
     bool persistentStore = false; // open a real store file in saveDir
+    std::string tempRoot;         // where the own save folder is made; empty: the system temporary folder
 };
 
 class Harness {
