@@ -207,7 +207,7 @@ void MainScreen::PlayButtonSound() {
 }
 
 void MainScreen::ActionOnSettingPanel(cw::MenuItem* item) {
-    if (isMultiLanguagePopupOpen || !item) return;
+    if (isMultiLanguagePopupOpen || gateShowing() || !item) return;
     auto& audio = cw::Director::instance()->audio();
     cw::MenuItemImage* const row[3] = {Setting_Music, Setting_Sound, Setting_Share};
 
@@ -272,16 +272,37 @@ void MainScreen::ActionOnSettingPanel(cw::MenuItem* item) {
         break;
     }
     case kShareTag:
-        for (auto* r : row)
-            r->setEnabled(false);
-        scheduleOnce([this](float) { EnabledPanel(); }, 2.0f, "EnabledPanel");
-        PlayEffect("Other button.mp3");
-        SaveScreenshot();
-        demoClass::Open_Share_Sheet();
+        if (ParentalGate::IsRequired())
+            OpenParentalGate();
+        else
+            Share();
         break;
     default:
         break;
     }
+}
+
+// --- share (behind the grown-up's gate) ---
+
+void MainScreen::OpenParentalGate() {
+    PlayButtonSound();
+    // The row stays still under the overlay; the gate hands it back when it has gone.
+    Setting_Menu->setEnabled(false);
+    Parental_Gate = ParentalGate::create([this] { Share(); }, [this] { Setting_Menu->setEnabled(true); });
+    if (!Parental_Gate) {
+        Setting_Menu->setEnabled(true);
+        return;
+    }
+    addChild(Parental_Gate, ParentalGate::kZOrder);
+}
+
+void MainScreen::Share() {
+    for (cw::MenuItemImage* item : {Setting_Music, Setting_Sound, Setting_Share})
+        item->setEnabled(false);
+    scheduleOnce([this](float) { EnabledPanel(); }, 2.0f, "EnabledPanel");
+    PlayEffect("Other button.mp3");
+    SaveScreenshot();
+    demoClass::Open_Share_Sheet();
 }
 
 void MainScreen::SaveScreenshot() {
@@ -305,7 +326,7 @@ void MainScreen::SaveScreenshot() {
 // --- touch and back key ---
 
 bool MainScreen::onTouchBegan(const cw::Touch& touch) {
-    if (isMultiLanguagePopupOpen) return true;
+    if (isMultiLanguagePopupOpen || gateShowing()) return true;
     const cw::Vec2 p = convertToNodeSpace(touch.location);
     touchPoint_ = p;
 
@@ -353,6 +374,8 @@ void MainScreen::onTouchEnded(const cw::Touch& touch) {
 }
 
 void MainScreen::onKeyBack() {
+    // The gate in front has taken the key (it closes itself).
+    if (gateShowing()) return;
     StopAllEffects();
     if (isMultiLanguagePopupOpen) {
         isMultiLanguagePopupOpen = false;

@@ -3,6 +3,8 @@
 // walking out, the bobbing title with its voice, the language button and the settings row (music,
 // sound effects, share). Tapping the family leads into the supermarket.
 
+#include "ParentalGate.h"
+
 #include "cw/scene/Layer.h"
 #include "cw/scene/Menu.h"
 #include "cw/scene/Sprite.h"
@@ -38,6 +40,10 @@ class MainScreen : public cw::Layer {
     void Cloud_Animation();
     void EnabledPanel();
 
+    // --- share (behind the grown-up's gate) ---
+    void OpenParentalGate();
+    void Share();
+
     // --- completion ---
     void Navigate();
 
@@ -50,10 +56,13 @@ class MainScreen : public cw::Layer {
     bool familyReady() const { return isFamilyReady; }
     bool rowOpen() const { return isPanelOpen; }
     int cloudCounter() const { return Cloud_Counter; }
+    // The grown-up's gate while it is on screen (it leaves one frame after it closes).
+    ParentalGate* parentalGate() const { return gateShowing() ? Parental_Gate.get() : nullptr; }
 
   private:
     void PlayButtonSound();
     void SaveScreenshot();
+    bool gateShowing() const { return Parental_Gate && Parental_Gate->getParent() == this; }
 
     cw::Sprite* Title_Sprite = nullptr;
     cw::Sprite* Title_Extra = nullptr; // "cartwhistle.png", English only
@@ -71,5 +80,6 @@ class MainScreen : public cw::Layer {
     cw::MenuItemImage* Setting_Share = nullptr;
     bool isPanelOpen = false;
     int Button_Sound_ID = 0;
+    cw::RefPtr<ParentalGate> Parental_Gate;
     cw::Vec2 touchPoint_;
 };

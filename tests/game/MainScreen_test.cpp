@@ -5,6 +5,7 @@
 #include "GameEntry.h"
 #include "GameGlobals.h"
 #include "MainScreen.h"
+#include "ParentalGate.h"
 #include "ParticleSetup.h"
 #include "SkeletonHelpers.h"
 #include "Toolkit.h"
@@ -315,7 +316,9 @@ double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) 
 }
 
 TEST_F(TitleScene, ShareSavesThePictureWithoutTheButtonAndTheRow) {
-    MainScreen* main = Start(1.2);
+    // With the grown-up's gate switched off, share goes straight through.
+    MainScreen* main =
+        Start(1.2, {.beforeLaunch = [](cw::KeyValueStore& s) { s.setInt("Parental_Gate", 0); }});
     h().tap(kGear);
     StepTo(2.4);
     h().tap(Harness::worldCenter(Item(1004)));
@@ -348,6 +351,128 @@ TEST_F(TitleScene, ShareSavesThePictureWithoutTheButtonAndTheRow) {
     StepTo(Age() + 2.1);
     for (int tag : {1002, 1003, 1004})
         EXPECT_TRUE(Item(tag)->isEnabled()) << tag;
+}
+
+// --- the grown-up's gate in front of share ---
+
+class ShareGate : public TitleScene {
+  protected:
+    // The title with the settings row open and enabled, then share tapped: the gate is showing.
+    ParentalGate* OpenGate() {
+        Start(1.2);
+        h().tap(kGear);
+        StepTo(2.4);
+        h().tap(Harness::worldCenter(Item(1004)));
+        return Main()->parentalGate();
+    }
+    bool Shared() const {
+        return std::filesystem::exists(harness_->saveDir() + "/Image_Save.png") ||
+               !HostCalls("SaveImageAndroidJNI").empty();
+    }
+};
+
+TEST_F(ShareGate, ShowsOneLargeButtonInTheMiddle) {
+    ParentalGate* gate = OpenGate();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_NE(h().findByClass("ParentalGate"), nullptr);
+    EXPECT_TRUE(gate->isVisible());
+    const cw::Rect box = gate->button()->getBoundingBox();
+    EXPECT_GE(box.size.width, 160.0f);
+    EXPECT_GE(box.size.height, 160.0f);
+    EXPECT_NEAR(box.midX(), 512, 1);
+    EXPECT_NEAR(box.midY(), 384, 1);
+    EXPECT_EQ(gate->litDots(), 0);
+    EXPECT_FALSE(Shared());
+}
+
+TEST_F(ShareGate, QuickTapsAndEarlyLiftsNeverPass) {
+    OpenGate();
+    // A child's taps on the button: each one closes the gate again, nothing is shared.
+    for (int round = 0; round < 5; ++round) {
+        ParentalGate* gate = Main()->parentalGate();
+        ASSERT_NE(gate, nullptr) << round;
+        h().tap({512, 384});
+        EXPECT_FALSE(gate->isOpen()) << round;
+        h().stepFrames(2);
+        EXPECT_EQ(Main()->parentalGate(), nullptr) << round;
+        h().tap(Harness::worldCenter(Item(1004)));
+    }
+    // Held for almost the whole time, then lifted.
+    ParentalGate* gate = Main()->parentalGate();
+    ASSERT_NE(gate, nullptr);
+    h().down({512, 384});
+    h().stepSeconds(2.9);
+    EXPECT_GT(gate->litDots(), 10);
+    EXPECT_LT(gate->litDots(), ParentalGate::kRingDots);
+    h().up({512, 384});
+    h().stepFrames(2);
+    EXPECT_EQ(Main()->parentalGate(), nullptr);
+    StepTo(Age() + 5);
+    EXPECT_FALSE(Shared());
+}
+
+TEST_F(ShareGate, TouchOutsideOrBackKeyCloseItWithNothingShared) {
+    OpenGate();
+    // Outside the button, on the gear: the gate closes and the row stays as it was.
+    h().tap(kGear);
+    h().stepFrames(2);
+    EXPECT_EQ(Main()->parentalGate(), nullptr);
+    EXPECT_TRUE(Main()->rowOpen());
+
+    h().tap(Harness::worldCenter(Item(1004)));
+    ASSERT_NE(Main()->parentalGate(), nullptr);
+    StepTo(3.5); // the title's back key is on from 3.0 s
+    h().back();
+    h().stepFrames(2);
+    EXPECT_EQ(Main()->parentalGate(), nullptr);
+    // The key closed the gate and did not also reach the title's own back handler.
+    EXPECT_TRUE(HostCalls("getInstance").empty());
+    StepTo(Age() + 3);
+    EXPECT_FALSE(Shared());
+}
+
+TEST_F(ShareGate, AThreeSecondHoldPassesAndShareGoesOnAsBefore) {
+    OpenGate();
+    h().down({512, 384});
+    h().stepSeconds(ParentalGate::kHoldSeconds);
+    h().stepFrames(1);
+    EXPECT_EQ(Main()->parentalGate(), nullptr);
+    ASSERT_TRUE(std::filesystem::exists(h().saveDir() + "/Image_Save.png"));
+    ASSERT_EQ(HostCalls("SaveImageAndroidJNI").size(), 1u);
+    EXPECT_EQ(HostCalls("SaveImageAndroidJNI").back().arg, "Image_Save.png");
+    for (int tag : {1002, 1003, 1004})
+        EXPECT_FALSE(Item(tag)->isEnabled()) << tag;
+    h().up({512, 384});
+
+    // The shared picture is the scene itself, not the dimmed overlay.
+    auto reference = cw::RenderTexture::create(1024, 768);
+    reference->render(h().runningScene());
+    ASSERT_TRUE(reference->saveToFile("after_gate.png", true));
+    auto shared = cw::Texture::loadFile(h().saveDir() + "/Image_Save.png", "Image_Save.png");
+    auto drawn = cw::Texture::loadFile(h().saveDir() + "/after_gate.png", "after_gate.png");
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(drawn, nullptr);
+    for (cw::Vec2 at : {cw::Vec2(512, 60), cw::Vec2(300, 384), cw::Vec2(800, 200)})
+        EXPECT_LT(distance(meanColour(shared, at), meanColour(drawn, at)), 12.0) << at.x << "," << at.y;
+
+    StepTo(Age() + 2.1);
+    for (int tag : {1002, 1003, 1004})
+        EXPECT_TRUE(Item(tag)->isEnabled()) << tag;
+}
+
+TEST_F(ShareGate, TheTitleTimelineGoesOnBehindIt) {
+    ParentalGate* gate = OpenGate();
+    ASSERT_NE(gate, nullptr);
+    ASSERT_FALSE(Main()->familyReady());
+    // The family walks out and starts idling, the clouds keep coming, all under the overlay.
+    StepTo(5.2);
+    EXPECT_TRUE(gate->isOpen());
+    EXPECT_TRUE(Main()->familyReady());
+    EXPECT_EQ(Main()->cloudCounter(), 5);
+    // A touch behind it does not reach the family.
+    h().tap(Harness::worldCenter(Main()->panda()));
+    h().stepFrames(2);
+    EXPECT_EQ(PlayCount("Panda_Clap.mp3"), 0);
 }
 
 TEST_F(TitleScene, CloudsDriftAcrossAndAreRemovedAfterwards) {
