@@ -141,6 +141,7 @@ bool writeDump(cw::Director& d, const GameHooks& hooks, const std::string& path)
 bool takeScreenshot(cw::Director& d, const std::string& path) {
     // Headless runs draw nothing until a picture is asked for: the software target is made now.
     if (d.renderer().isNull()) d.setRenderer(cw::SdlRenderer::createHeadless(1024, 768));
+    d.renderer().captureNextFrame();
     d.drawFrame();
     if (!d.renderer().saveFrame(path, false)) {
         cw::logf("Screenshot: cannot save \"%s\"", path.c_str());

@@ -81,6 +81,7 @@ class RenderTest : public ::testing::Test {
     Pixels draw(std::unique_ptr<cw::SdlRenderer> r) {
         cw::SdlRenderer* raw = r.get();
         harness_->director().setRenderer(std::move(r));
+        raw->captureNextFrame(); // a window's frame is gone once shown unless kept
         harness_->director().drawFrame();
         Pixels p;
         EXPECT_TRUE(raw->readPixels(p.rgb, p.w, p.h));
@@ -154,8 +155,19 @@ TEST_F(RenderTest, GlRendererMatchesTheSoftwareOne) {
         auto r = cw::SdlRenderer::createForWindow(w, false);
         ASSERT_TRUE(r);
         if (!r->batchesQuads()) GTEST_SKIP() << "renderer is " << r->driverName();
+        cw::SdlRenderer* raw = r.get();
         Pixels gl = draw(std::move(r));
         checkScene(gl);
+        // A frame nobody asked to keep is not read back: the kept one stays what it was.
+        harness_->runningScene()->removeAllChildren();
+        harness_->director().drawFrame();
+        Pixels again;
+        ASSERT_TRUE(raw->readPixels(again.rgb, again.w, again.h));
+        EXPECT_TRUE(again.near(200 - 16, 600, 255, 0, 0)) << "the kept frame";
+        raw->captureNextFrame();
+        harness_->director().drawFrame();
+        ASSERT_TRUE(raw->readPixels(again.rgb, again.w, again.h));
+        EXPECT_TRUE(again.near(200 - 16, 600, 0, 0, 0)) << "the new kept frame is empty";
         harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
     }
     SDL_DestroyWindow(w);
@@ -217,4 +229,38 @@ TEST(RenderClipTest, HugeScaledPictureKeepsItsPlaceWhenCutToTheTarget) {
     EXPECT_TRUE(p.near(290, 700, 255, 0, 0));
     EXPECT_TRUE(p.near(310, 50, 0, 0, 255));
     EXPECT_TRUE(p.near(1010, 384, 0, 0, 255));
+}
+
+// A quad whose size comes out a hair under whole pixels (63.9994 for 64) is drawn texel for texel: a
+// truncated size would squeeze 64 one-pixel stripes into 63 and merge two of them.
+TEST(RenderClipTest, NearlyWholePixelSizesDrawTexelForTexel) {
+    cw::setLogQuiet(true);
+    cw::testing::HarnessOptions o;
+    o.resourceDir = CW_TEST_DATA "/particles";
+    cw::testing::Harness h(o);
+    auto stripes = cw::Texture::createBlank(64, 8, {255, 0, 0, 255});
+    for (int x = 1; x < 64; x += 2) {
+        SDL_Rect column{x, 0, 1, 8};
+        SDL_FillRect(stripes->surface(), &column, SDL_MapRGBA(stripes->surface()->format, 0, 0, 255, 255));
+    }
+    auto scene = cw::Scene::create();
+    auto sprite = cw::Sprite::createWithTexture(stripes);
+    sprite->setScale(0.99999f);
+    sprite->setPosition(500, 384);
+    scene->addChild(sprite);
+    h.run(scene);
+    h.stepFrames(1);
+    auto r = cw::SdlRenderer::createHeadless(1024, 768);
+    cw::SdlRenderer* raw = r.get();
+    h.director().setRenderer(std::move(r));
+    h.director().drawFrame();
+    Pixels p;
+    ASSERT_TRUE(raw->readPixels(p.rgb, p.w, p.h));
+    const int row = 384;
+    for (int x = 0; x < 64; ++x) {
+        const uint8_t* px = p.rgb.data() + (size_t(row) * 1024 + size_t(468 + x)) * 3;
+        const bool blue = x % 2 == 1;
+        EXPECT_EQ(px[0], blue ? 0 : 255) << "column " << x;
+        EXPECT_EQ(px[2], blue ? 255 : 0) << "column " << x;
+    }
 }

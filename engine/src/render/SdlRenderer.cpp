@@ -29,6 +29,11 @@ SDL_BlendMode sdlBlend(BlendMode b) {
     return SDL_BLENDMODE_BLEND;
 }
 
+float snapToPixel(float v) {
+    const float whole = std::round(v);
+    return std::fabs(v - whole) < 1e-3f ? whole : v;
+}
+
 SDL_Color sdlColor(Color4B c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
 }
@@ -92,7 +97,6 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [texture, entry] : foreign_)
         SDL_DestroyTexture(entry.second);
     foreign_.clear();
-    if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -116,16 +120,6 @@ void SdlRenderer::updateScale() {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     updateScale();
-    if (window_) {
-        if (!frame_ || frameW_ != outW_ || frameH_ != outH_) {
-            if (frame_) SDL_DestroyTexture(frame_);
-            frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_,
-                                       outH_);
-            frameW_ = outW_;
-            frameH_ = outH_;
-        }
-        SDL_SetRenderTarget(renderer_, frame_);
-    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
@@ -135,8 +129,11 @@ void SdlRenderer::beginFrame(Color4B clear) {
 void SdlRenderer::endFrame() {
     flushBatch();
     if (window_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        if (frame_) SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        // The back buffer is undefined once presented: a capture asked for is read back now.
+        if (captureNext_) {
+            captureNext_ = false;
+            captured_ = readTarget(capturedRgb_, capturedW_, capturedH_);
+        }
         SDL_RenderPresent(renderer_);
     } else {
         SDL_RenderFlush(renderer_);
@@ -291,7 +288,9 @@ void SdlRenderer::drawAxisAligned(SDL_Texture* t, float u0, float v0, float u1, 
     }
     const SDL_Rect srcRect{int(std::lround(u0)), int(std::lround(v0)), int(std::lround(u1 - u0)),
                            int(std::lround(v1 - v0))};
-    const SDL_FRect dst{x0, y0, w, h};
+    // Float error (31.99999 for 32) would make SDL's software path truncate the size and take its
+    // scaling blit, one pixel short: values within a thousandth of a whole pixel are that pixel.
+    const SDL_FRect dst{snapToPixel(x0), snapToPixel(y0), snapToPixel(w), snapToPixel(h)};
     SDL_RenderCopyF(renderer_, t, &srcRect, &dst);
 }
 
@@ -335,21 +334,33 @@ void SdlRenderer::fillRect(const Rect& world, Color4B color) {
     SDL_RenderFillRectF(renderer_, &r);
 }
 
-bool SdlRenderer::readPixels(std::vector<uint8_t>& rgb, int& width, int& height) {
+bool SdlRenderer::readTarget(std::vector<uint8_t>& rgb, int& width, int& height) {
     flushBatch();
-    width = window_ ? frameW_ : outW_;
-    height = window_ ? frameH_ : outH_;
-    if (width <= 0 || height <= 0 || (window_ && !frame_)) return false;
+    width = outW_;
+    height = outH_;
+    if (width <= 0 || height <= 0) return false;
     rgb.assign(size_t(width) * size_t(height) * 3, 0);
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    if (window_) SDL_SetRenderTarget(renderer_, frame_);
-    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
-    if (window_) SDL_SetRenderTarget(renderer_, previous);
-    if (rc != 0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) != 0) {
         logf("Renderer: cannot read the frame back: %s", SDL_GetError());
         return false;
     }
     return true;
+}
+
+bool SdlRenderer::readPixels(std::vector<uint8_t>& rgb, int& width, int& height) {
+    // A window's back buffer holds the frame only until it is presented: between frames, the copy
+    // taken at the end of the frame that asked for one.
+    if (window_ && !inFrame_) {
+        if (!captured_) {
+            log("Renderer: no frame was captured to read back");
+            return false;
+        }
+        rgb = capturedRgb_;
+        width = capturedW_;
+        height = capturedH_;
+        return true;
+    }
+    return readTarget(rgb, width, height);
 }
 
 bool SdlRenderer::saveFrame(const std::string& path, bool jpeg) {

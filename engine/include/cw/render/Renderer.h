@@ -33,8 +33,11 @@ class Renderer {
                                int indexCount, BlendMode blend) = 0;
     // A flat rectangle in world space.
     virtual void fillRect(const Rect& world, Color4B color) = 0;
-    // Saves what was drawn since beginFrame as an opaque RGB picture (PNG or JPEG by `jpeg`).
+    // Saves what was drawn since beginFrame as an opaque RGB picture (PNG or JPEG by `jpeg`). A window
+    // keeps a frame for this only when asked before it is drawn (captureNextFrame).
     virtual bool saveFrame(const std::string& path, bool jpeg) = 0;
+    // The next frame drawn stays readable after it is shown (windows present and forget their frames).
+    virtual void captureNextFrame() {}
     // Drawing may be skipped altogether when nobody looks (headless tests).
     virtual bool isNull() const { return false; }
 };

@@ -7,7 +7,9 @@
 // Per draw the cheapest SDL path is taken: SDL_RenderCopy for unrotated quads, SDL_RenderCopyEx for
 // rotated or mirrored ones, texture colour/alpha modulation for tint and opacity, SDL_RenderGeometry for
 // triangles and skewed quads. On GL renderers consecutive quads of one texture are batched into a single
-// geometry call. Device textures are made lazily from Texture::surface() and released with the texture.
+// geometry call. A window's frame is drawn straight into the back buffer; it is read back only when a
+// picture of it is asked for (captureNextFrame). Device textures are made lazily from Texture::surface() and
+// released with the texture.
 
 #include "cw/render/Renderer.h"
 #include "cw/render/Texture.h"
@@ -39,7 +41,10 @@ class SdlRenderer final : public Renderer {
     void fillRect(const Rect& world, Color4B color) override;
     bool saveFrame(const std::string& path, bool jpeg) override;
 
-    // What was drawn, as opaque RGB24 rows from top to bottom.
+    void captureNextFrame() override { captureNext_ = true; }
+
+    // What was drawn, as opaque RGB24 rows from top to bottom. In a window, outside a frame: the last
+    // frame captured (see captureNextFrame).
     bool readPixels(std::vector<uint8_t>& rgb, int& width, int& height);
     // The area of world units mapped onto the target (1024 x 768 by default).
     void setDesignSize(Size design) { design_ = design; }
@@ -55,6 +60,7 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* deviceTexture(Texture* texture);
     static void releaseDevice(void* owner, void* handle);
     void flushBatch();
+    bool readTarget(std::vector<uint8_t>& rgb, int& width, int& height);
     // Plain copy of texels [u0,u1) x [v0,v1) to the screen rectangle at `topLeft` of size w x h, cut
     // to the target first: SDL's software scaler otherwise builds a temporary picture as large as the
     // whole destination (a picture blown up 17 times costs close to a gigabyte and a second).
@@ -67,8 +73,11 @@ class SdlRenderer final : public Renderer {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // headless target
     SDL_Window* window_ = nullptr;
-    SDL_Texture* frame_ = nullptr; // window: what the frame is drawn into (read back for screenshots)
-    int frameW_ = 0, frameH_ = 0;
+    // Window: the frame asked for by captureNextFrame(), read back before it was presented.
+    bool captureNext_ = false;
+    bool captured_ = false;
+    std::vector<uint8_t> capturedRgb_;
+    int capturedW_ = 0, capturedH_ = 0;
     Size design_{1024, 768};
     float sx_ = 1, sy_ = 1;
     int outW_ = 0, outH_ = 0;
