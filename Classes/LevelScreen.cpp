@@ -27,10 +27,33 @@
 #include "cw/cw.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
 // --- layout tables ---
+
+constexpr int kWalkInTag = 7401;   // the walk-in dialogue's actions
+constexpr int kWalkInSkipZ = 5000; // above the hub's panels, under its pop-ups
+
+// A full-screen layer that reports a touch (the hub's own touch is off while it waits for one).
+class TapCatcher : public cw::Layer {
+  public:
+    explicit TapCatcher(std::function<void()> onTap) : onTap_(std::move(onTap)) {}
+    bool init() override {
+        if (!cw::Layer::init()) return false;
+        setContentSize({1024, 768});
+        setTouchEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(const cw::Touch& /*touch*/) override {
+        if (onTap_) onTap_();
+        return false;
+    }
+
+  private:
+    std::function<void()> onTap_;
+};
 
 template <class... A> std::string fmt(const char* pattern, A... args) {
     char buf[128];
@@ -587,40 +610,77 @@ void LevelScreen::Char_Walk_InTo_Gate() {
     schedule([this](float) { Char_Front_Idle(); }, "Char_Front_Idle");
     scheduleOnce([this](float) { Bucket_Hint(); }, 11.0f, "Bucket_Hint");
 
-    runAction(
-        cw::Sequence::create(cw::DelayTime::create(1.5f), SoundAction::create("HI GOOD MORNING.mp3", 2.0f)));
-    Family_Group->runAction(cw::Sequence::create(cw::DelayTime::create(1.5f), ZorderChange::create(4)));
+    // A child who has finished a day before has heard the greeting: one tap moves on to the carriers.
+    if (store().getInt("Game_Total_Coin") > 0) {
+        auto skip = cw::createNode<TapCatcher>([this] { Skip_Walk_In(); });
+        skip->setClassName("WalkInSkip");
+        addChild(skip, kWalkInSkipZ);
+        Walk_In_Skip = skip.get();
+    }
 
-    Front_Panda->runAction(cw::Sequence::create(
-        cw::DelayTime::create(1.5f), SetAnimation::create(Front_Panda, "Walk_Step_1_With_Girl", false),
-        AddAnimation::create(Front_Panda, "Walk_Step_2_With_Girl_EB", false),
-        AddAnimation::create(Front_Panda, "Walk_Step_3_With_Girl", false),
-        cw::Spawn::create(cw::MoveTo::create(1.0f, {567, 177}),
-                          cw::ScaleTo::create(1.0f, 0.37f * Btn_Scale_X, 0.37f))));
-    Front_Girl->runAction(cw::Sequence::create(
-        cw::DelayTime::create(1.5f), SetAnimation::create(Front_Girl, "Walk_Step_1", false),
-        AddAnimation::create(Front_Girl, "Walk_Step_2", false),
-        AddAnimation::create(Front_Girl, "Walk_Step_3", false),
-        cw::Spawn::create(cw::MoveTo::create(1.0f, {442, 175}),
-                          cw::ScaleTo::create(1.0f, 0.6f * Btn_Scale_X, 0.6f))));
+    // Every step of the dialogue carries kWalkInTag so that a skip can stop it (and its voice).
+    auto dialogue = [](cw::Node* node, cw::RefPtr<cw::Action> action) {
+        action->setTag(kWalkInTag);
+        node->runAction(action);
+    };
+    dialogue(this, cw::Sequence::create(cw::DelayTime::create(1.5f),
+                                        SoundAction::create("HI GOOD MORNING.mp3", 2.0f)));
+    dialogue(Family_Group, cw::Sequence::create(cw::DelayTime::create(1.5f), ZorderChange::create(4)));
 
-    Front_Girl->runAction(cw::Sequence::create(
-        cw::DelayTime::create(3.0f), SetAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
-        AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
-        AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
-        AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
-        AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
-        AddAnimation::create(Front_Girl, "Idle_With_Panda_EB", false)));
-    runAction(cw::Sequence::create(
-        cw::DelayTime::create(3.0f),
-        SoundAction::create("I NEED TO SHOP SOME GEOCERY POM POPM CAN YOU HELP ME.mp3", 5.0f)));
+    dialogue(Front_Panda,
+             cw::Sequence::create(cw::DelayTime::create(1.5f),
+                                  SetAnimation::create(Front_Panda, "Walk_Step_1_With_Girl", false),
+                                  AddAnimation::create(Front_Panda, "Walk_Step_2_With_Girl_EB", false),
+                                  AddAnimation::create(Front_Panda, "Walk_Step_3_With_Girl", false),
+                                  cw::Spawn::create(cw::MoveTo::create(1.0f, {567, 177}),
+                                                    cw::ScaleTo::create(1.0f, 0.37f * Btn_Scale_X, 0.37f))));
+    dialogue(Front_Girl,
+             cw::Sequence::create(cw::DelayTime::create(1.5f),
+                                  SetAnimation::create(Front_Girl, "Walk_Step_1", false),
+                                  AddAnimation::create(Front_Girl, "Walk_Step_2", false),
+                                  AddAnimation::create(Front_Girl, "Walk_Step_3", false),
+                                  cw::Spawn::create(cw::MoveTo::create(1.0f, {442, 175}),
+                                                    cw::ScaleTo::create(1.0f, 0.6f * Btn_Scale_X, 0.6f))));
 
-    Front_Panda->runAction(cw::Sequence::create(cw::DelayTime::create(8.0f),
-                                                SetAnimation::create(Front_Panda, "Lipsing_With_Girl", false),
-                                                AddAnimation::create(Front_Panda, "Lipsing_With_Girl", true),
-                                                AddAnimation::create(Front_Panda, "Idle_With_Girl", false)));
-    runAction(cw::Sequence::create(cw::DelayTime::create(8.0f),
-                                   SoundAction::create("SURE MOM I WILL HELP YOU.mp3", 3.0f)));
+    dialogue(Front_Girl, cw::Sequence::create(cw::DelayTime::create(3.0f),
+                                              SetAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
+                                              AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
+                                              AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
+                                              AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
+                                              AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
+                                              AddAnimation::create(Front_Girl, "Idle_With_Panda_EB", false)));
+    dialogue(this,
+             cw::Sequence::create(
+                 cw::DelayTime::create(3.0f),
+                 SoundAction::create("I NEED TO SHOP SOME GEOCERY POM POPM CAN YOU HELP ME.mp3", 5.0f)));
+
+    dialogue(Front_Panda, cw::Sequence::create(cw::DelayTime::create(8.0f),
+                                               SetAnimation::create(Front_Panda, "Lipsing_With_Girl", false),
+                                               AddAnimation::create(Front_Panda, "Lipsing_With_Girl", true),
+                                               AddAnimation::create(Front_Panda, "Idle_With_Girl", false)));
+    dialogue(this, cw::Sequence::create(cw::DelayTime::create(8.0f),
+                                        SoundAction::create("SURE MOM I WILL HELP YOU.mp3", 3.0f)));
+}
+
+void LevelScreen::Skip_Walk_In() {
+    if (!Walk_In_Skip) return;
+    Walk_In_Skip->removeFromParent();
+    Walk_In_Skip = nullptr;
+    // Stops the rest of the dialogue; a line being spoken stops with its action.
+    for (cw::Node* node : {static_cast<cw::Node*>(this), Family_Group, static_cast<cw::Node*>(Front_Panda),
+                           static_cast<cw::Node*>(Front_Girl)})
+        while (node->getActionByTag(kWalkInTag))
+            node->stopActionByTag(kWalkInTag);
+    // The family stands where the walk would have brought it, idling.
+    Family_Group->setLocalZOrder(4);
+    Front_Panda->setPosition(567, 177);
+    Front_Panda->setScale(0.37f * Btn_Scale_X, 0.37f);
+    Front_Panda->setAnimation(0, "Idle_With_Girl", false);
+    Front_Girl->setPosition(442, 175);
+    Front_Girl->setScale(0.6f * Btn_Scale_X, 0.6f);
+    Front_Girl->setAnimation(0, "Idle", false);
+    unschedule("Bucket_Hint");
+    Bucket_Hint();
 }
 
 void LevelScreen::Gate_Action() {
@@ -637,6 +697,10 @@ void LevelScreen::Gate_Action() {
 }
 
 void LevelScreen::Bucket_Hint() {
+    if (Walk_In_Skip) {
+        Walk_In_Skip->removeFromParent();
+        Walk_In_Skip = nullptr;
+    }
     PlayEffect("SELECT A TROLLY OR BASKET FOR SHOPPING .mp3");
     scheduleOnce([this](float) { TouchOn(); }, 3.0f, "TouchOn");
 

@@ -54,6 +54,10 @@ class LevelScreen : public cw::Layer {
     void Char_Walk_InTo_Gate();
     void Gate_Action();
     void Bucket_Hint();
+    // After the first day of an install, a tap during the walk-in dialogue ends it and starts the
+    // carrier hint at once (the doors still run their course).
+    void Skip_Walk_In();
+    bool walkInSkippable() const { return Walk_In_Skip != nullptr; }
     void Char_Ready_For_Shopping();
     void Char_Front_Idle();
     void Char_Side_Idle();
@@ -201,6 +205,9 @@ class LevelScreen : public cw::Layer {
     cw::Vec2 Touch_Start;
     cw::Vec2 Touch_Previous;
     cw::Vec2 Touch_Start_BG;
+
+    // Catches the tap that skips the walk-in dialogue (the hub's own touch is off then).
+    cw::Layer* Walk_In_Skip = nullptr;
 
     // The family (the group mirrors around the screen centre to face left).
     cw::Node* Family_Group = nullptr;

@@ -412,6 +412,58 @@ TEST_F(LevelScreenTest, TheWalkInPlaysDoorDialogueAndHintInOrder) {
     EXPECT_TRUE(hub()->isTouchEnabled());
 }
 
+TEST_F(LevelScreenTest, OnTheFirstDayATapDuringTheDialogueChangesNothing) {
+    StartHub(); // no coin yet: the first day of an install
+    h().stepSeconds(3.3);
+    EXPECT_EQ(h().findByClass("WalkInSkip"), nullptr);
+    for (double at : {3.3, 5.0, 6.5, 9.0, 12.0}) {
+        h().stepSeconds(at - h().time());
+        h().tap({512, 384});
+    }
+    h().stepSeconds(15 - h().time());
+    const std::pair<const char*, double> cues[] = {
+        {"HI GOOD MORNING.mp3", 4.6},
+        {"I NEED TO SHOP SOME GEOCERY POM POPM CAN YOU HELP ME.mp3", 6.1},
+        {"SURE MOM I WILL HELP YOU.mp3", 11.1},
+        {"SELECT A TROLLY OR BASKET FOR SHOPPING .mp3", 14.1}};
+    for (const auto& [file, at] : cues)
+        EXPECT_NEAR(PlayedAt(file), at, 0.06) << file;
+}
+
+TEST_F(LevelScreenTest, OnALaterDayATapDuringTheDialogueGoesStraightToTheCarriers) {
+    // Three coins earned and departments 5 and 6 already open: no unlock show today.
+    StartHub({.unlockedUpTo = 6, .coins = 3});
+    h().stepSeconds(6.5); // the mother is asking for help
+    ASSERT_NE(h().findByClass("WalkInSkip"), nullptr);
+    const std::string asking = "I NEED TO SHOP SOME GEOCERY POM POPM CAN YOU HELP ME.mp3";
+    ASSERT_GT(PlayedAt(asking), 0);
+    const double tapped = h().time();
+    h().tap({300, 600});
+    EXPECT_EQ(h().findByClass("WalkInSkip"), nullptr);
+    // The lines already spoken stay in the record; the one being spoken stops, the rest never comes.
+    EXPECT_NEAR(PlayedAt("HI GOOD MORNING.mp3"), 4.6, 0.06);
+    const cw::SoundRecord* line = nullptr;
+    for (const auto& r : h().sounds())
+        if (r.file == asking) line = &r;
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->stopped.has_value());
+    EXPECT_LE(*line->stopped, tapped + 0.05);
+    EXPECT_NEAR(PlayedAt("SELECT A TROLLY OR BASKET FOR SHOPPING .mp3"), tapped, 0.05);
+    EXPECT_EQ(hub()->frontPanda()->getPosition(), cw::Vec2(567, 177));
+    EXPECT_EQ(hub()->frontGirl()->getPosition(), cw::Vec2(442, 175));
+    EXPECT_EQ(hub()->familyGroup()->getLocalZOrder(), 4);
+    EXPECT_EQ(hub()->trolleyToPick()->pictureName(), "level_Cart_1_Light.png");
+
+    h().stepSeconds(15 - h().time());
+    EXPECT_LT(PlayedAt("SURE MOM I WILL HELP YOU.mp3"), 0);
+    EXPECT_EQ(PlayCount("SELECT A TROLLY OR BASKET FOR SHOPPING .mp3"), 1);
+    // The choice itself is the same as on any day.
+    ASSERT_TRUE(hub()->isTouchEnabled());
+    h().tap(Harness::worldCenter(hub()->trolleyToPick()));
+    EXPECT_EQ(hub()->carrier(), 1);
+    EXPECT_EQ(PlayCount("trolly pick.mp3"), 1);
+}
+
 TEST_F(LevelScreenTest, TheTrolleyCannotBeTakenBeforeTheHint) {
     StartHub();
     h().stepSeconds(10.0);
