@@ -2,6 +2,7 @@
 // alone: the first day end to end, and many days in a row up to the last department earned.
 #include "helpers/DayLoopHelpers.h"
 #include "helpers/GameTestHelpers.h"
+#include "helpers/ListTables.h"
 
 #include "Autoplay.h"
 #include "GameGlobals.h"
@@ -67,7 +68,8 @@ HandOver inspectHub(LevelScreen* hub) {
             if (Items_To_Get_backup[k][j] <= 0) continue;
             h.departments.insert(k);
             if (Items_To_Get[k][j] == -1) ++h.cellsGot;
-            auto it = inCarrier.find(PacketPictureName(k, j));
+            auto it = inCarrier.find(
+                cwtest::ExpectedPacketPicture(k, j, k == 3 ? Commodity_Item[j] : 0, Global_Wraper));
             if (it != inCarrier.end()) {
                 ++h.packets;
                 inCarrier.erase(it);
@@ -128,7 +130,7 @@ TEST_P(DayLoop, FirstDayFromAFreshSave) {
     ASSERT_NE(hub, nullptr);
     h.stepSeconds(0.2);
     EXPECT_EQ(h.store().getInt("IsLevel_Unlock_5"), 2);
-    EXPECT_FLOAT_EQ(hub->backgroundLayer()->getPositionX(), hub->viewOffset(5));
+    EXPECT_FLOAT_EQ(hub->backgroundLayer()->getPositionX(), -1686);
     h.stepSeconds(1.2);
     EXPECT_FALSE(hub->lockOf(5)->isVisible());
     EXPECT_EQ(hub->lockOf(5)->pictureName(), "Level_Lock - Open.png");

@@ -3,6 +3,7 @@
 // departments, return processing and the walk to the cash counter.
 
 #include "helpers/HubHelpers.h"
+#include "helpers/ListTables.h"
 
 #include "DepartmentScenes.h"
 #include "GameGlobals.h"
@@ -19,6 +20,7 @@
 #include <set>
 
 using cw::testing::Harness;
+using cwtest::kViewOffsetX;
 
 namespace {
 
@@ -103,7 +105,8 @@ TEST_F(LevelScreenTest, EveryBuildDrawsANewListShownInDrawingAndDepartmentOrder)
         // The pop-up in drawing order, the scroll box in department order.
         for (size_t i = 0; i < drawn.size(); ++i) {
             ASSERT_NE(hub()->popupItem(int(i)), nullptr);
-            EXPECT_EQ(hub()->popupItem(int(i))->pictureName(), PopupPictureName(drawn[i]));
+            EXPECT_EQ(hub()->popupItem(int(i))->pictureName(),
+                      cwtest::ExpectedPopupPicture(drawn[i].department, drawn[i].column, drawn[i].variant));
             EXPECT_EQ(hub()->popupTick(int(i))->getScale(), 0.0f);
         }
         std::vector<std::pair<int, int>> sorted(cells.begin(), cells.end());
@@ -111,8 +114,10 @@ TEST_F(LevelScreenTest, EveryBuildDrawsANewListShownInDrawingAndDepartmentOrder)
         for (int s = 0; s < hub()->entryCount(); ++s) {
             EXPECT_EQ(hub()->entryRecord(s).department, sorted[size_t(s)].first);
             EXPECT_EQ(hub()->entryRecord(s).column, sorted[size_t(s)].second);
+            const auto [department, column] = sorted[size_t(s)];
             EXPECT_EQ(hub()->entryThumb(s)->pictureName(),
-                      ScrollThumbnailName(sorted[size_t(s)].first, sorted[size_t(s)].second));
+                      cwtest::ExpectedScrollThumbnail(department, column,
+                                                      department == 3 ? Commodity_Item[column] : 0));
             EXPECT_FALSE(hub()->entryTick(s)->isVisible());
             EXPECT_EQ(hub()->entry(s)->getScale() > 0, s < 3);
         }
@@ -245,7 +250,7 @@ TEST_F(LevelScreenTest, ATouchThatMovesFiveUnitsOpensNothing) {
         SCOPED_TRACE(moved);
         StartShopping();
         int department = ListedDepartments().front();
-        PutLayersAt(hub()->viewOffset(department));
+        PutLayersAt(kViewOffsetX[size_t(department)]);
         cw::Vec2 at = Harness::worldCenter(hub()->levelIcon(department - 1));
         h().down(at);
         h().stepFrames(1);
@@ -286,7 +291,7 @@ TEST_F(LevelScreenTest, IconTapsWithoutAnOpenListedDepartmentStayInTheHub) {
                     Items_To_Get[4][j] = -1;
             }
         }
-        PutLayersAt(icon == 11 ? hub()->viewOffset(11) : hub()->viewOffset(icon));
+        PutLayersAt(kViewOffsetX[size_t(icon)]);
         size_t soundsBefore = h().sounds().size();
         cw::Sprite* sprite = hub()->levelIcon(icon - 1);
         float scale = sprite->getScaleX();
@@ -348,8 +353,8 @@ TEST_F(LevelScreenTest, TheFirstCompletedDayOpensTheDrinksWithAShow) {
     EXPECT_EQ(hub()->coinLabel()->getString(), "X 1");
     h().stepSeconds(0.12);
     EXPECT_EQ(h().store().getInt("IsLevel_Unlock_5"), 2);
-    EXPECT_FLOAT_EQ(LayerX(), hub()->viewOffset(5));
-    EXPECT_FLOAT_EQ(hub()->frontLayer()->getPositionX(), hub()->viewOffset(5));
+    EXPECT_FLOAT_EQ(LayerX(), -1686);
+    EXPECT_FLOAT_EQ(hub()->frontLayer()->getPositionX(), -1686);
     EXPECT_TRUE(hub()->airGun()->isVisible());
     cw::Vec2 start = hub()->airGun()->getPosition();
     h().stepSeconds(0.3);
@@ -595,9 +600,9 @@ TEST_F(LevelScreenTest, AnEntryOpensItsDepartmentAndSaysTheItem) {
     EXPECT_FALSE(hub()->isKeypadEnabled());
     EXPECT_EQ(whichLevel, 1);
     EXPECT_GE(PlayedAt("tap.mp3", tapped), tapped);
-    EXPECT_GE(PlayedAt(ItemNameVocal(1, column), tapped), tapped);
+    EXPECT_GE(PlayedAt(cwtest::ExpectedItemName(1, column), tapped), tapped);
     h().stepSeconds(0.55);
-    EXPECT_FLOAT_EQ(LayerX(), hub()->viewOffset(1));
+    EXPECT_FLOAT_EQ(LayerX(), -581);
     EXPECT_EQ(hub()->levelIcon(0)->pictureName(), "Level_Icon_1_1.png") << "the icon flashes";
     h().stepSeconds(1.25);
     EXPECT_EQ(StackSize(), 1u);
@@ -658,9 +663,11 @@ TEST_F(LevelScreenTest, SnacksLeftHalfDoneAreTickedOnceWhenFinished) {
             pictures.insert(p->pictureName());
             EXPECT_EQ(p->getParent(), carrier == 1 ? hub()->trolleyBack() : hub()->basketBack());
             EXPECT_FLOAT_EQ(p->getPositionY(), 500);
+            EXPECT_FLOAT_EQ(p->getScale(), 1.0f);
         }
         EXPECT_EQ(pictures,
-                  (std::set<std::string>{PacketPictureName(1, snacks[0]), PacketPictureName(1, snacks[1])}));
+                  (std::set<std::string>{"Ph1_Packet_Small_" + std::to_string(snacks[0]) + ".png",
+                                         "Ph1_Packet_Small_" + std::to_string(snacks[1]) + ".png"}));
         h().stepSeconds(3.6);
         for (cw::Sprite* p : packets) {
             float low = carrier == 1 ? 110 : 69, high = carrier == 1 ? 125 : 99;
@@ -702,7 +709,7 @@ TEST_F(LevelScreenTest, TheLastItemLeadsToTheCashCounter) {
     EXPECT_FALSE(hub()->isTouchEnabled());
     EXPECT_FALSE(hub()->isKeypadEnabled());
     h().stepSeconds(2.0);
-    EXPECT_FLOAT_EQ(LayerX(), hub()->viewOffset(11));
+    EXPECT_FLOAT_EQ(LayerX(), -475);
     EXPECT_EQ(StackSize(), 1u);
     h().stepSeconds(1.6);
     EXPECT_EQ(StackSize(), 2u);

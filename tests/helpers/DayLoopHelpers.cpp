@@ -13,6 +13,8 @@
 namespace cwtest {
 
 std::string ListFault() {
+    // Most items each department 1..10 may give to one day.
+    static constexpr int caps[11] = {0, 2, 3, 2, 1, 3, 2, 1, 1, 1, 1};
     for (int k = 0; k < 12; ++k) {
         int listed = 0;
         for (int j = 0; j < 17; ++j) {
@@ -25,7 +27,7 @@ std::string ListFault() {
                 return "cell " + std::to_string(k) + "," + std::to_string(j) + " holds " + std::to_string(v);
             if (used && v != 0) ++listed;
         }
-        if (k >= 1 && k <= 10 && listed > DepartmentCap(k))
+        if (k >= 1 && k <= 10 && listed > caps[k])
             return "department " + std::to_string(k) + " lists " + std::to_string(listed) + " items";
     }
     return "";

@@ -1,4 +1,5 @@
 #include "helpers/HubHelpers.h"
+#include "helpers/ListTables.h"
 
 #include "GameGlobals.h"
 
@@ -103,7 +104,7 @@ int HubTest::EnterByEntry(int s) {
 }
 
 void HubTest::EnterByIcon(int department) {
-    float x = hub_->viewOffset(department);
+    const float x = kViewOffsetX[size_t(department)];
     hub_->backgroundLayer()->setPositionX(x);
     hub_->frontLayer()->setPositionX(x);
     h().stepFrames(1);
