@@ -24,6 +24,11 @@ using cwtest::kViewOffsetX;
 
 namespace {
 
+// The scene each navigation target 1..11 pushes; index 0 unused.
+const char* const kSceneOf[12] = {"",        "Phase_1",      "Phase_2_Veg", "Phase_3",
+                                  "Phase_4", "Phase_5",      "Toy_View",    "Burger_View",
+                                  "Phase_8", "AquariumView", "Phase_10",    "Phase_11_CaseCounter"};
+
 class LevelScreenTest : public cwtest::HubTest {
   protected:
     // Time of the first play of a sound at or after `from`, or -1.
@@ -310,6 +315,44 @@ TEST_F(LevelScreenTest, IconTapsWithoutAnOpenListedDepartmentStayInTheHub) {
     }
 }
 
+// Every open department entered by its icon: the layers scroll to its view, its name is spoken, and
+// what the child got there drops into the trolley as its own packet at its own scale.
+TEST_F(LevelScreenTest, EachDepartmentIconScrollsToItsViewSaysItsNameAndDropsItsPacket) {
+    for (int d = 1; d <= 10; ++d) {
+        SCOPED_TRACE(d);
+        cwtest::HubSetup setup{.unlockedUpTo = 10};
+        setup.seed = SeedWithDepartmentItems(setup, d, 1);
+        StartShopping(setup);
+        const std::vector<int> columns = ColumnsToGet(d);
+        ASSERT_FALSE(columns.empty());
+        // Start a little to the right of the view, with the icon on screen.
+        PutLayersAt(kViewOffsetX[size_t(d)] + 100);
+        const double tapped = h().time();
+        h().tap(Harness::worldCenter(hub()->levelIcon(d - 1)));
+        EXPECT_EQ(whichLevel, d);
+        EXPECT_EQ(hub()->familyGroup()->getScaleX(), -1.0f) << "the view lies to the left";
+        h().stepSeconds(0.6);
+        EXPECT_FLOAT_EQ(LayerX(), kViewOffsetX[size_t(d)]);
+        EXPECT_FLOAT_EQ(hub()->frontLayer()->getPositionX(), kViewOffsetX[size_t(d)]);
+        EXPECT_GE(PlayedAt(cwtest::kDepartmentName[size_t(d)], tapped), tapped);
+        for (int i = 0; i < Frames(3) && StackSize() < 2; ++i)
+            h().stepFrames(1);
+        ASSERT_EQ(StackSize(), 2u);
+        EXPECT_EQ(PushedClass(), kSceneOf[d]);
+        ReturnFromDepartment(d, columns, d);
+        std::multiset<std::string> expected, dropped;
+        for (int column : columns)
+            expected.insert(
+                cwtest::ExpectedPacketPicture(d, column, d == 3 ? Commodity_Item[column] : 0, Global_Wraper));
+        for (cw::Sprite* p : Packets()) {
+            dropped.insert(p->pictureName());
+            EXPECT_FLOAT_EQ(p->getScaleX(), cwtest::kPacketScale[size_t(d)]);
+            EXPECT_FLOAT_EQ(p->getScaleY(), cwtest::kPacketScale[size_t(d)]);
+        }
+        EXPECT_EQ(dropped, expected);
+    }
+}
+
 TEST_F(LevelScreenTest, TappingTheDoorOpensIt) {
     StartShopping();
     PutLayersAt(0);
@@ -375,6 +418,82 @@ TEST_F(LevelScreenTest, TheFirstCompletedDayOpensTheDrinksWithAShow) {
     EXPECT_FLOAT_EQ(hub()->sidePanda()->getPositionX(), 932);
     h().stepSeconds(1.0); // t = 3.8
     EXPECT_LT(hub()->sidePanda()->getPositionX(), 932);
+}
+
+// Where each department icon stands in its scrolling layer; index 0 unused.
+const cw::Vec2 kIconAt[11] = {{0, 0},      {1121, 96}, {1402, 408}, {1826, 439}, {1891, 115}, {2202, 445},
+                              {2693, 538}, {2630, 81}, {3306, 399}, {3293, 139}, {3936, 408}};
+
+// Steps until the saved state of `department` reads 2 (the unlock show has begun); at most 3 s.
+void WaitForUnlock(cw::testing::Harness& h, int department) {
+    const std::string key = "IsLevel_Unlock_" + std::to_string(department);
+    for (int i = 0; i < 180 && h.store().getInt(key) != 2; ++i)
+        h.stepFrames(1);
+    ASSERT_EQ(h.store().getInt(key), 2) << "no unlock show for " << department;
+}
+
+// The unlock show of each later department, from the moment it begins: the view jumps to the
+// department, the particles fly from the coin panel to its icon, the padlock opens and goes, the view
+// slides back to the entrance and only then does the family walk in.
+TEST_F(LevelScreenTest, TheUnlockShowOfEveryLaterDepartment) {
+    const std::pair<int, int> cases[] = {{6, 2}, {7, 4}, {8, 6}, {9, 8}, {10, 10}};
+    for (const auto& [d, coins] : cases) {
+        SCOPED_TRACE(d);
+        StartHub(
+            {.unlockedUpTo = d - 1, .coins = coins, .extra = {{"IsLevel_Unlock_" + std::to_string(d), 1}}});
+        EXPECT_EQ(hub()->coinLabel()->getString(), "X " + std::to_string(coins));
+        WaitForUnlock(h(), d);
+        const double start = h().time();
+        auto at = [&](double t) { h().stepSeconds(start + t - h().time()); };
+        EXPECT_FLOAT_EQ(LayerX(), kViewOffsetX[size_t(d)]);
+        EXPECT_FLOAT_EQ(hub()->frontLayer()->getPositionX(), kViewOffsetX[size_t(d)]);
+        EXPECT_TRUE(hub()->airGun()->isVisible());
+        EXPECT_EQ(hub()->airGun()->getPosition(), cw::Vec2(888, 701)) << "from the coin panel";
+        at(0.6);
+        EXPECT_FALSE(hub()->airGun()->isVisible());
+        const cw::Vec2 icon = kIconAt[d] + cw::Vec2(kViewOffsetX[size_t(d)], 0);
+        EXPECT_NEAR(hub()->airGun()->getPositionX(), icon.x, 0.5f);
+        EXPECT_NEAR(hub()->airGun()->getPositionY(), icon.y, 0.5f);
+        EXPECT_EQ(hub()->lockOf(d)->pictureName(), "Level_Lock - Open.png");
+        EXPECT_TRUE(hub()->lockOf(d)->isVisible());
+        EXPECT_TRUE(hub()->badgeOf(d)->isVisible());
+        at(1.1);
+        EXPECT_FALSE(hub()->lockOf(d)->isVisible());
+        EXPECT_FALSE(hub()->badgeOf(d)->isVisible());
+        EXPECT_FALSE(hub()->priceOf(d)->isVisible());
+        for (int other = 5; other <= 10; ++other) {
+            if (other != d) {
+                EXPECT_EQ(hub()->lockOf(other)->isVisible(), other > d) << other;
+            }
+        }
+        at(1.45);
+        EXPECT_FLOAT_EQ(LayerX(), kViewOffsetX[size_t(d)]) << "the view waits 1.5 s";
+        at(2.55);
+        EXPECT_FLOAT_EQ(LayerX(), 0);
+        EXPECT_FLOAT_EQ(hub()->frontLayer()->getPositionX(), 0);
+        EXPECT_EQ(hub()->levelIcon(d - 1)->getColor(), cw::Color3B::white());
+        at(3.45);
+        EXPECT_FLOAT_EQ(hub()->sidePanda()->getPositionX(), 932) << "no walk before the show is over";
+        at(3.65);
+        EXPECT_LT(hub()->sidePanda()->getPositionX(), 932);
+    }
+}
+
+// Two departments waiting for their show: only the one whose threshold equals the coins opens, and
+// the family walks in once, after that show.
+TEST_F(LevelScreenTest, AtMostOneDepartmentOpensPerVisit) {
+    StartHub({.coins = 2, .extra = {{"IsLevel_Unlock_5", 1}, {"IsLevel_Unlock_6", 1}}});
+    WaitForUnlock(h(), 6);
+    const double start = h().time();
+    EXPECT_FLOAT_EQ(LayerX(), -2118);
+    h().stepSeconds(3.4);
+    EXPECT_FLOAT_EQ(hub()->sidePanda()->getPositionX(), 932) << "the walk starts only after the show";
+    EXPECT_EQ(h().store().getInt("IsLevel_Unlock_5"), 1);
+    EXPECT_TRUE(hub()->lockOf(5)->isVisible());
+    EXPECT_EQ(hub()->levelIcon(4)->getColor(), (cw::Color3B{100, 100, 100}));
+    h().stepSeconds(start + 3.7 - h().time());
+    EXPECT_LT(hub()->sidePanda()->getPositionX(), 932);
+    EXPECT_EQ(h().store().getInt("IsLevel_Unlock_6"), 2);
 }
 
 TEST_F(LevelScreenTest, AnEarnedDepartmentWhoseThresholdNoLongerMatchesStaysShut) {
@@ -610,6 +729,77 @@ TEST_F(LevelScreenTest, AnEntryOpensItsDepartmentAndSaysTheItem) {
     EXPECT_EQ(StackSize(), 2u);
     EXPECT_EQ(PushedClass(), "Phase_1");
     EXPECT_EQ(isBackToLevel, -1);
+}
+
+// The name of a snack or a fruit tapped in the scroll box locks those names for 1.5 s; the other
+// departments' names are not held back. The second entry is handed to the menu callback directly, as
+// a second menu item firing while the first tap is still being answered.
+TEST_F(LevelScreenTest, SnackAndFruitNamesAreHeldBackForOneAndAHalfSeconds) {
+    uint64_t seed = 0;
+    for (uint64_t candidate = 1; candidate <= 400 && seed == 0; ++candidate) {
+        StartHub({.seed = candidate});
+        if (!ColumnsToGet(1).empty() && !ColumnsToGet(2).empty() && !ColumnsToGet(3).empty())
+            seed = candidate;
+    }
+    ASSERT_NE(seed, 0u) << "no seed lists a snack, a fruit and a product";
+    struct Case {
+        int first, second;
+        double gap;
+        bool spoken;
+    };
+    const Case cases[] = {{1, 2, 1.0, false}, {2, 1, 1.4, false}, {1, 2, 1.6, true},
+                          {2, 3, 1.0, true},  {3, 1, 0.5, true},  {3, 2, 1.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second) + " after " +
+                     std::to_string(c.gap));
+        StartShopping({.seed = seed});
+        const int firstColumn = ColumnsToGet(c.first).front(), secondColumn = ColumnsToGet(c.second).front();
+        const int first = EntryOf(c.first, firstColumn), second = EntryOf(c.second, secondColumn);
+        double t = h().time();
+        if (first < 3)
+            h().tap(Harness::worldCenter(hub()->entry(first)));
+        else
+            hub()->Scroll_Action(hub()->entry(first));
+        EXPECT_GE(PlayedAt(cwtest::ExpectedItemName(c.first, firstColumn), t), t);
+        h().stepSeconds(c.gap);
+        t = h().time();
+        hub()->Scroll_Action(hub()->entry(second));
+        h().stepFrames(1);
+        EXPECT_EQ(PlayedAt(cwtest::ExpectedItemName(c.second, secondColumn), t) >= t, c.spoken);
+        EXPECT_EQ(whichLevel, c.second);
+    }
+}
+
+// While a page change moves the entries, a tap on one of them (through the menu or its callback)
+// opens nothing and makes no sound; once the page has settled it opens the department.
+TEST_F(LevelScreenTest, EntriesAreIgnoredWhileTheScrollBoxPages) {
+    cwtest::HubSetup setup{};
+    setup.seed = SeedWithItemCount(setup, 4);
+    for (double after : {0.3, 0.8}) {
+        SCOPED_TRACE(after);
+        StartShopping(setup);
+        const int department = hub()->entryRecord(3).department;
+        h().tap(Harness::worldCenter(hub()->downButton()));
+        h().stepSeconds(after);
+        ASSERT_GT(hub()->entry(3)->getNumberOfRunningActions(), 0u) << "entry 3 is still growing";
+        const int taps = PlayCount("tap.mp3");
+        whichLevel = -1;
+        h().tap(Harness::worldCenter(hub()->entry(3)));
+        hub()->Scroll_Action(hub()->entry(3));
+        if (hub()->entry(0)->getNumberOfRunningActions() > 0)
+            hub()->Scroll_Action(hub()->entry(0)); // shrinking
+        h().stepFrames(1);
+        EXPECT_EQ(PlayCount("tap.mp3"), taps);
+        EXPECT_EQ(whichLevel, -1);
+        h().stepSeconds(3.0);
+        EXPECT_EQ(StackSize(), 1u);
+        // Settled: the same tap opens the department.
+        h().tap(Harness::worldCenter(hub()->entry(3)));
+        EXPECT_EQ(PlayCount("tap.mp3"), taps + 1);
+        EXPECT_EQ(whichLevel, department);
+        h().stepSeconds(2.1);
+        EXPECT_EQ(StackSize(), 2u);
+    }
 }
 
 TEST_F(LevelScreenTest, ABackKeyReturnChangesNothingVisibleAndGivesTheControlsBackAfterFour) {
@@ -900,7 +1090,7 @@ TEST_F(LevelScreenTest, EveryNavigationTargetHasItsSceneAndTheBackKeyReturns) {
         auto scene = CreateDepartmentScene(level);
         ASSERT_NE(scene, nullptr) << level;
         ASSERT_FALSE(scene->getChildren().empty()) << level;
-        EXPECT_EQ(scene->getChildren().front()->className(), DepartmentClassName(level)) << level;
+        EXPECT_EQ(scene->getChildren().front()->className(), kSceneOf[level]) << level;
     }
     h().director().pushScene(CreateDepartmentScene(6));
     h().stepFrames(2);
