@@ -6,7 +6,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,8 +34,24 @@ class StoreTest : public ::testing::Test {
         return out;
     }
 
+    int logLinesWith(const std::string& text) const {
+        int n = 0;
+        for (const auto& line : cw::allLog())
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
+
     std::string dir_, path_;
 };
+
+// Runs `body` in a child process and returns its exit code (for limits that must not touch the test).
+int inChild(const std::function<int()>& body) {
+    pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
 
 TEST_F(StoreTest, UnwrittenKeysReadAsDefaults) {
     auto s = cw::KeyValueStore::open(path_);
@@ -154,6 +172,127 @@ TEST_F(StoreTest, FileDamagedOnlyForWritingIsMovedAsideAndTheWriteKept) {
         auto s = cw::KeyValueStore::open(path_);
         EXPECT_EQ(s->getInt("Day_Count"), 4);
         EXPECT_EQ(s->getString("name"), "panda");
+    }
+}
+
+// Trouble of the machine is not damage of the file: a journal path that is a directory gives a disk
+// I/O error on open. The saved file stays where it is, unchanged, and serves again once the machine is
+// mended.
+TEST_F(StoreTest, IoErrorOnOpenLeavesAHealthySaveInPlace) {
+    {
+        auto s = cw::KeyValueStore::open(path_);
+        s->setInt("Game_Total_Coin", 9);
+        s->setInt("Day_Count", 3);
+        s->flush();
+    }
+    fs::create_directory(path_ + "-journal");
+    cw::clearLog();
+    {
+        auto s = cw::KeyValueStore::open(path_);
+        s->setInt("Day_Count", 1); // kept in memory only: the file's values were never read
+        s->flush();
+        s->flush();
+    }
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_EQ(logLinesWith("moved to"), 0);
+    EXPECT_EQ(logLinesWith("left untouched"), 1);
+    fs::remove(path_ + "-journal");
+    auto s = cw::KeyValueStore::open(path_);
+    EXPECT_EQ(s->getInt("Game_Total_Coin"), 9);
+    EXPECT_EQ(s->getInt("Day_Count"), 3);
+}
+
+// A write that fails for a reason of the machine keeps its values in memory, logs once however many
+// flushes fail, and is written by the first flush that succeeds.
+TEST_F(StoreTest, FailedWriteIsKeptAndRetriedAtTheNextFlush) {
+    auto s = cw::KeyValueStore::open(path_);
+    s->setInt("Game_Total_Coin", 1);
+    s->flush();
+    fs::create_directory(path_ + "-journal"); // the journal cannot be created
+    cw::clearLog();
+    s->setInt("Game_Total_Coin", 2);
+    s->setString("name", "panda");
+    s->flush();
+    s->setInt("Day_Count", 5);
+    s->flush();
+    EXPECT_EQ(logLinesWith("cannot write"), 1);
+    EXPECT_EQ(s->getInt("Game_Total_Coin"), 2);
+    fs::remove(path_ + "-journal");
+    s->setInt("Day_Count", 6);
+    s->flush();
+    EXPECT_EQ(logLinesWith("written again"), 1);
+    s.reset();
+    EXPECT_TRUE(asideFiles().empty());
+    auto again = cw::KeyValueStore::open(path_);
+    EXPECT_EQ(again->getInt("Game_Total_Coin"), 2);
+    EXPECT_EQ(again->getString("name"), "panda");
+    EXPECT_EQ(again->getInt("Day_Count"), 6);
+}
+
+// A full disk before the first save (writes limited to 0 bytes): no file is moved aside (there is
+// nothing damaged), and the values reach the file once there is room.
+TEST_F(StoreTest, FullDiskWithNoSaveYetMovesNothingAndWritesLater) {
+    const int code = inChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        rlimit full = limit;
+        full.rlim_cur = 0;
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) return 10;
+        auto s = cw::KeyValueStore::open(path_);
+        s->setBool("First_Install", true);
+        s->setInt("Day_Count", 1);
+        s->flush();
+        if (!asideFiles().empty()) return 11;
+        if (s->getInt("Day_Count") != 1) return 12;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 13;
+        s->setInt("Game_Total_Coin", 0);
+        s->flush();
+        return 0;
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(asideFiles().empty());
+    auto s = cw::KeyValueStore::open(path_);
+    EXPECT_TRUE(s->getBool("First_Install"));
+    EXPECT_EQ(s->getInt("Day_Count"), 1);
+    EXPECT_TRUE(s->has("Game_Total_Coin"));
+}
+
+// A transaction is one durable step: killed inside it, the file holds none of its values; after its
+// end, all of them. Flushes inside a transaction (and nested transactions) wait for the outer end.
+TEST_F(StoreTest, TransactionIsSavedWholeOrNotAtAll) {
+    {
+        auto s = cw::KeyValueStore::open(path_);
+        s->setInt("Game_Total_Coin", 3);
+        s->setInt("Day_Count", 4);
+        s->flush();
+    }
+    for (bool endTransaction : {false, true}) {
+        SCOPED_TRACE(endTransaction ? "killed after the end" : "killed inside");
+        const int code = inChild([&] {
+            auto s = cw::KeyValueStore::open(path_);
+            {
+                cw::KeyValueStore::Transaction booking(*s);
+                s->setInt("Game_Total_Coin", 4);
+                s->flush();
+                {
+                    cw::KeyValueStore::Transaction inner(*s);
+                    s->setInt("IsLevel_Unlock_7", 1);
+                    s->flush();
+                }
+                if (s->getInt("Game_Total_Coin") != 4) return 20; // reads see the new values
+                s->setInt("Day_Count", 5);
+                s->flush();
+                if (!endTransaction) raise(SIGKILL);
+            }
+            raise(SIGKILL);
+            return 0;
+        });
+        ASSERT_EQ(code, 100 + SIGKILL);
+        auto s = cw::KeyValueStore::open(path_);
+        EXPECT_EQ(s->getInt("Game_Total_Coin"), endTransaction ? 4 : 3);
+        EXPECT_EQ(s->getInt("IsLevel_Unlock_7"), endTransaction ? 1 : 0);
+        EXPECT_EQ(s->getInt("Day_Count"), endTransaction ? 5 : 4);
     }
 }
 

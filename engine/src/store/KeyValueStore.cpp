@@ -21,8 +21,8 @@ std::optional<double> numeric(const StoreValue& v) {
 }
 
 class MemoryStore final : public KeyValueStore {
-  public:
-    void flush() override { dirty_.clear(); }
+  protected:
+    void writePending() override { dirty_.clear(); }
 };
 
 } // namespace
@@ -74,6 +74,11 @@ void KeyValueStore::setFloat(const std::string& key, float v) {
 void KeyValueStore::setString(const std::string& key, const std::string& v) {
     values_[key] = v;
     dirty_[key] = v;
+}
+
+void KeyValueStore::flush() {
+    if (transactionDepth_ > 0 || dirty_.empty()) return;
+    writePending();
 }
 
 bool KeyValueStore::has(const std::string& key) const {

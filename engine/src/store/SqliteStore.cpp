@@ -1,17 +1,22 @@
 // The durable store: one SQLite file, one transaction per flush, rollback journal with
 // synchronous=FULL so that a flushed value survives a crash or power cut and a crash in the middle of
-// a flush leaves the earlier values intact. A file that cannot be opened or fails its integrity check
-// is renamed aside (never overwritten) and the store starts empty.
+// a flush leaves the earlier values intact.
+//
+// Failures are sorted by what SQLite reports. A damaged file (SQLITE_CORRUPT, SQLITE_NOTADB, a failed
+// quick check, or a header whose write version forbids writing) is renamed aside, never overwritten,
+// and a fresh file takes every current value. Anything else (I/O errors, a full disk, permissions,
+// a busy file) is trouble of the machine: nothing is moved, the values stay in memory, the problem is
+// logged once and each later flush tries again.
 
 #include "cw/base/Log.h"
 #include "cw/store/KeyValueStore.h"
 
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace cw {
@@ -20,68 +25,146 @@ namespace {
 
 enum ValueType { kBool = 0, kInt = 1, kFloat = 2, kString = 3 };
 
-void moveAside(const std::string& path);
+enum class OpenResult { kOk, kDamaged, kUnavailable };
+
+bool moveAside(const std::string& path);
+
+// True when the file holds at least one byte (an empty or missing file has nothing to lose).
+bool hasContent(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec;
+}
+
+// A database header whose read or write version is above 2 makes SQLite refuse to write the file
+// (SQLITE_READONLY): the header is damaged, not the permissions.
+bool headerForbidsWriting(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header)) return false;
+    if (std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    return static_cast<unsigned char>(header[18]) > 2 || static_cast<unsigned char>(header[19]) > 2;
+}
 
 class SqliteStore final : public KeyValueStore {
   public:
     explicit SqliteStore(std::string path) : path_(std::move(path)) {}
     ~SqliteStore() override {
-        if (!dirty_.empty()) flush();
+        if (!dirty_.empty()) writePending();
         close();
     }
 
-    // False when the file is unusable (the caller moves it aside and tries once more).
-    bool openAndLoad(std::string& why) {
+    // Opens the file and loads its values into values_ (only when everything succeeded).
+    OpenResult openAndLoad(std::string& why) {
+        std::map<std::string, StoreValue> loaded;
+        const OpenResult r = openInto(loaded, why);
+        if (r == OpenResult::kOk) values_ = std::move(loaded);
+        return r;
+    }
+
+    // The file cannot be used for now. With `retry`, each flush tries to create it again (there was
+    // nothing in it to lose); otherwise the values live in memory for the rest of the run.
+    void keepInMemory(bool retry) {
+        close();
+        retryOpen_ = retry;
+    }
+
+  protected:
+    void writePending() override {
+        if (!db_ && !reopen()) return;
+        if (writeDirty()) {
+            if (failing_) logf("Store: \"%s\" is written again", path_.c_str());
+            failing_ = false;
+            return;
+        }
+        if (isDamage(lastCode_)) {
+            replaceDamagedFile();
+            return;
+        }
+        if (!failing_)
+            logf("Store: cannot write \"%s\": %s; the values are kept in memory and written at the next "
+                 "flush",
+                 path_.c_str(), lastWhy_.c_str());
+        failing_ = true;
+    }
+
+  private:
+    OpenResult openInto(std::map<std::string, StoreValue>& loaded, std::string& why) {
+        close();
         int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            lastCode_ = rc & 0xff;
             close();
-            return false;
+            return isDamage(lastCode_) ? OpenResult::kDamaged : OpenResult::kUnavailable;
         }
         sqlite3_busy_timeout(db_, 2000);
-        if (!exec("PRAGMA journal_mode=DELETE", why) || !exec("PRAGMA synchronous=FULL", why) ||
-            !integrityOk(why) ||
-            !exec(
-                "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                "value)",
-                why) ||
-            !load(why)) {
-            close();
+        bool damaged = false;
+        const bool ok = exec("PRAGMA journal_mode=DELETE", why) && exec("PRAGMA synchronous=FULL", why) &&
+                        integrityOk(why, damaged) &&
+                        exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type "
+                             "INTEGER NOT NULL, value)",
+                             why) &&
+                        load(loaded, why);
+        if (ok) return OpenResult::kOk;
+        close();
+        return damaged || isDamage(lastCode_) ? OpenResult::kDamaged : OpenResult::kUnavailable;
+    }
+
+    bool isDamage(int code) const {
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) return true;
+        return code == SQLITE_READONLY && headerForbidsWriting(path_);
+    }
+
+    // A retry after the file could not be created: only while it is still empty, so that saved values
+    // written meanwhile by someone else are never overwritten.
+    bool reopen() {
+        if (!retryOpen_) {
+            dirty_.clear(); // memory only: values_ holds everything
             return false;
         }
+        if (hasContent(path_)) {
+            logf("Store: \"%s\" appeared meanwhile; settings are kept in memory only", path_.c_str());
+            retryOpen_ = false;
+            dirty_.clear();
+            return false;
+        }
+        std::map<std::string, StoreValue> ignored;
+        std::string why;
+        if (openInto(ignored, why) != OpenResult::kOk) return false;
+        retryOpen_ = false;
+        dirty_ = values_; // nothing was written before: write everything
         return true;
     }
 
-    void flush() override {
-        if (!db_) {
-            dirty_.clear();
+    // A file that passed the check on open and turned out damaged when written (damaged pages, or a
+    // header that makes it read-only): rather than lose this and every later write, it is moved aside
+    // and all current values go to a fresh file.
+    void replaceDamagedFile() {
+        close();
+        if (!moveAside(path_)) {
+            logf("Store: settings are kept in memory only");
+            keepInMemory(false);
             return;
         }
-        if (dirty_.empty()) return;
-        if (writeDirty()) return;
-        // A file can pass the quick check on open and still turn out damaged when written to (damaged
-        // pages, or a header that makes it read-only). Rather than lose this and every later write, move
-        // the file aside and write all current values to a fresh one.
-        if (lastCode_ != SQLITE_CORRUPT && lastCode_ != SQLITE_NOTADB && lastCode_ != SQLITE_READONLY) return;
-        close();
-        moveAside(path_);
+        std::map<std::string, StoreValue> ignored;
         std::string why;
-        if (!openAndLoad(why)) {
-            logf("Store: cannot create \"%s\": %s; settings are kept in memory only", path_.c_str(),
-                 why.c_str());
-            close();
+        if (openInto(ignored, why) != OpenResult::kOk) {
+            logf("Store: cannot create \"%s\": %s; the values are kept in memory and written at the next "
+                 "flush",
+                 path_.c_str(), why.c_str());
+            keepInMemory(true);
+            failing_ = true;
             return;
         }
         dirty_ = values_;
         writeDirty();
     }
 
-  private:
-    // Writes the pending values in one transaction; false (logged) when it fails.
+    // Writes the pending values in one transaction; false when it fails (the reason in lastWhy_).
     bool writeDirty() {
         std::string why;
         if (!exec("BEGIN IMMEDIATE", why)) {
-            logf("Store: cannot write \"%s\": %s", path_.c_str(), why.c_str());
+            lastWhy_ = why;
             return false;
         }
         sqlite3_stmt* st = nullptr;
@@ -108,9 +191,7 @@ class SqliteStore final : public KeyValueStore {
             }
             ok = sqlite3_step(st) == SQLITE_DONE;
         }
-        if (ok) {
-            why.clear();
-        } else {
+        if (!ok) {
             why = sqlite3_errmsg(db_);
             lastCode_ = sqlite3_errcode(db_) & 0xff;
         }
@@ -123,7 +204,7 @@ class SqliteStore final : public KeyValueStore {
         const int failed = lastCode_;
         exec("ROLLBACK", why2);
         lastCode_ = failed;
-        logf("Store: cannot write \"%s\": %s", path_.c_str(), (why.empty() ? why2 : why).c_str());
+        lastWhy_ = why.empty() ? why2 : why;
         return false;
     }
 
@@ -136,28 +217,36 @@ class SqliteStore final : public KeyValueStore {
         return false;
     }
 
-    bool integrityOk(std::string& why) {
+    // False when the check cannot run or finds damage (then `damaged` is set).
+    bool integrityOk(std::string& why, bool& damaged) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
             why = sqlite3_errmsg(db_);
+            lastCode_ = sqlite3_errcode(db_) & 0xff;
             return false;
         }
-        bool ok = sqlite3_step(st) == SQLITE_ROW;
+        const int rc = sqlite3_step(st);
+        bool ok = rc == SQLITE_ROW;
         if (ok) {
             const unsigned char* text = sqlite3_column_text(st, 0);
             ok = text && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
-            if (!ok) why = text ? reinterpret_cast<const char*>(text) : "integrity check failed";
+            if (!ok) {
+                why = text ? reinterpret_cast<const char*>(text) : "integrity check failed";
+                damaged = true;
+            }
         } else {
             why = sqlite3_errmsg(db_);
+            lastCode_ = sqlite3_errcode(db_) & 0xff;
         }
         sqlite3_finalize(st);
         return ok;
     }
 
-    bool load(std::string& why) {
+    bool load(std::map<std::string, StoreValue>& out, std::string& why) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &st, nullptr) != SQLITE_OK) {
             why = sqlite3_errmsg(db_);
+            lastCode_ = sqlite3_errcode(db_) & 0xff;
             return false;
         }
         int rc;
@@ -167,17 +256,17 @@ class SqliteStore final : public KeyValueStore {
             std::string key(k, size_t(sqlite3_column_bytes(st, 0)));
             switch (sqlite3_column_int(st, 1)) {
             case kBool:
-                values_[key] = sqlite3_column_int(st, 2) != 0;
+                out[key] = sqlite3_column_int(st, 2) != 0;
                 break;
             case kInt:
-                values_[key] = sqlite3_column_int(st, 2);
+                out[key] = sqlite3_column_int(st, 2);
                 break;
             case kFloat:
-                values_[key] = float(sqlite3_column_double(st, 2));
+                out[key] = float(sqlite3_column_double(st, 2));
                 break;
             case kString: {
                 const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-                values_[key] = s ? std::string(s, size_t(sqlite3_column_bytes(st, 2))) : std::string();
+                out[key] = s ? std::string(s, size_t(sqlite3_column_bytes(st, 2))) : std::string();
                 break;
             }
             default:
@@ -185,10 +274,12 @@ class SqliteStore final : public KeyValueStore {
                 break;
             }
         }
-        bool ok = rc == SQLITE_DONE;
-        if (!ok) why = sqlite3_errmsg(db_);
+        const bool ok = rc == SQLITE_DONE;
+        if (!ok) {
+            why = sqlite3_errmsg(db_);
+            lastCode_ = sqlite3_errcode(db_) & 0xff;
+        }
         sqlite3_finalize(st);
-        if (!ok) values_.clear();
         return ok;
     }
 
@@ -197,21 +288,20 @@ class SqliteStore final : public KeyValueStore {
         db_ = nullptr;
     }
 
-  public:
-    // Another process holds the file: it is in use, not corrupt.
-    bool wasBusy() const { return lastCode_ == SQLITE_BUSY || lastCode_ == SQLITE_LOCKED; }
-
-  private:
     std::string path_;
     sqlite3* db_ = nullptr;
     int lastCode_ = SQLITE_OK;
+    std::string lastWhy_;
+    bool retryOpen_ = false; // no file yet: each flush tries to create it
+    bool failing_ = false;   // the last write failed (logged once until a write succeeds)
 };
 
-// Renames the store (and a leftover journal) to a free "<path>.corrupt-<time>[-n]" name.
-void moveAside(const std::string& path) {
+// Renames the store (and a leftover journal) to a free "<path>.corrupt-<time>[-n]" name; false when
+// the damaged file is still in the way.
+bool moveAside(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fs::exists(path, ec)) return;
+    if (!fs::exists(path, ec)) return true;
     std::string base = path + ".corrupt-" + std::to_string((long long)std::time(nullptr));
     std::string target = base;
     for (int n = 1; fs::exists(target, ec); ++n)
@@ -219,11 +309,12 @@ void moveAside(const std::string& path) {
     fs::rename(path, target, ec);
     if (ec) {
         logf("Store: cannot move \"%s\" aside: %s", path.c_str(), ec.message().c_str());
-        return;
+        return false;
     }
     if (fs::exists(path + "-journal", ec)) fs::rename(path + "-journal", target + "-journal", ec);
     logf("Store: \"%s\" was unreadable and has been moved to \"%s\"; starting with empty settings",
          path.c_str(), target.c_str());
+    return true;
 }
 
 } // namespace
@@ -236,19 +327,27 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
 
     auto store = std::make_unique<SqliteStore>(path);
     std::string why;
-    if (store->openAndLoad(why)) return store;
+    OpenResult r = store->openAndLoad(why);
+    if (r == OpenResult::kOk) return store;
     logf("Store: cannot open \"%s\": %s", path.c_str(), why.c_str());
-    if (store->wasBusy()) {
-        logf("Store: \"%s\" is in use; settings are kept in memory only", path.c_str());
-        return inMemory();
+    if (r == OpenResult::kDamaged) {
+        if (!moveAside(path)) {
+            logf("Store: settings are kept in memory only");
+            store->keepInMemory(false);
+            return store;
+        }
+        r = store->openAndLoad(why);
+        if (r == OpenResult::kOk) return store;
+        logf("Store: cannot create \"%s\": %s", path.c_str(), why.c_str());
     }
-    store.reset();
-    moveAside(path);
-
-    store = std::make_unique<SqliteStore>(path);
-    if (store->openAndLoad(why)) return store;
-    logf("Store: cannot create \"%s\": %s; settings are kept in memory only", path.c_str(), why.c_str());
-    return inMemory();
+    // Trouble of the machine: an empty or missing file is created at a later flush; a file with
+    // saved values is left as it is and this run keeps its settings in memory.
+    const bool retry = !hasContent(path);
+    logf(retry ? "Store: settings are kept in memory until \"%s\" can be created"
+               : "Store: \"%s\" is left untouched; settings are kept in memory for this run",
+         path.c_str());
+    store->keepInMemory(retry);
+    return store;
 }
 
 } // namespace cw
