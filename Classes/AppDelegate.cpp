@@ -29,6 +29,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ResetSkeletonBookkeeping();
 
     ResolveLanguage();
+    FollowLanguageWithVoices();
 
     store.setFloat("Scale_Ratio", 1.0f);
     store.flush();

@@ -44,6 +44,16 @@ int LanguageIdForCode(const std::string& code) {
     return kEnglishLanguageId;
 }
 
+std::string LanguageCodeForId(int id) {
+    if (id < 0 || size_t(id) >= kLanguageCodes.size()) return "";
+    return std::string(kLanguageCodes[size_t(id)]);
+}
+
+void FollowLanguageWithVoices() {
+    if (!cw::Director::exists()) return;
+    cw::Director::instance()->resources().setVoiceLanguage([] { return LanguageCodeForId(LanguageID); });
+}
+
 int LanguageIdForButton(int button) {
     if (button < 0 || button > 10) return kEnglishLanguageId;
     return kLanguageIdsByButton[button];

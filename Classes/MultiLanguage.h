@@ -12,6 +12,11 @@ constexpr int kEnglishLanguageId = 13;
 bool IsSupportedLanguageID(int id);
 // The id of a two-letter device language code: its position in the 55-code list, 13 when not listed.
 int LanguageIdForCode(const std::string& code);
+// The two-letter code of a language id ("" outside 0..54): the name of its voice folder.
+std::string LanguageCodeForId(int id);
+// The language of spoken lines follows LanguageID from now on (the resource layer asks for it each time
+// a line is played).
+void FollowLanguageWithVoices();
 // The language id of a pop-up button (0..10); English for any other number.
 int LanguageIdForButton(int button);
 

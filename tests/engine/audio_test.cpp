@@ -1,5 +1,6 @@
 #include "cw/audio/Audio.h"
 #include "cw/base/Log.h"
+#include "cw/testing/Harness.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,48 @@ TEST_F(AudioTest, MusicStateAndVolumes) {
     audio.playBackgroundMusic(dir_ + "/absent.mp3");
     EXPECT_FALSE(audio.music().playing);
     EXPECT_EQ(audio.music().file, dir_ + "/absent.mp3");
+}
+
+// Each effect records the file it opened: a spoken line in the language asked for at the moment it
+// starts, so switching the language switches the next line; music stays the top-level file.
+TEST_F(AudioTest, RecordsTheFileOpenedForTheLanguageOfTheMoment) {
+    fs::create_directories(dir_ + "/voices/ja");
+    writeWav(dir_ + "/HELLO .mp3", 0.5);
+    writeWav(dir_ + "/voices/ja/HELLO .mp3", 0.75);
+    writeWav(dir_ + "/voices/ja/tune.mp3", 0.5);
+    writeWav(dir_ + "/tune.mp3", 0.5);
+    std::ofstream(dir_ + "/voices/spoken.txt") << "HELLO .mp3\n";
+
+    cw::testing::Harness harness({.resourceDir = dir_});
+    auto& audio = harness.director().audio();
+    std::string code = "en";
+    harness.director().resources().setVoiceLanguage([&] { return code; });
+    audio.playEffect("HELLO .mp3");
+    code = "ja";
+    audio.playEffect("HELLO .mp3");
+    audio.playEffect("tune.mp3");
+    audio.playEffect("ABSENT .mp3");
+    code = "en";
+    audio.playEffect("HELLO .mp3");
+    audio.playBackgroundMusic("tune.mp3");
+
+    const auto& played = audio.played();
+    ASSERT_EQ(played.size(), 5u);
+    EXPECT_EQ(played[0].opened, "HELLO .mp3");
+    EXPECT_EQ(played[1].opened, "voices/ja/HELLO .mp3");
+    EXPECT_EQ(played[1].file, "HELLO .mp3");
+    EXPECT_EQ(played[2].opened, "tune.mp3");
+    EXPECT_EQ(played[3].opened, "");
+    EXPECT_TRUE(played[3].missing);
+    EXPECT_EQ(played[4].opened, "HELLO .mp3");
+    EXPECT_TRUE(audio.music().playing);
+
+    // The Japanese line is longer: its own length decides when it ends.
+    harness.stepSeconds(0.6);
+    EXPECT_TRUE(played[0].stopped.has_value());
+    EXPECT_FALSE(played[1].stopped.has_value());
+    harness.stepSeconds(0.3);
+    EXPECT_TRUE(played[1].stopped.has_value());
 }
 
 } // namespace

@@ -67,4 +67,66 @@ TEST_F(ResourcesTest, WritablePathsArePlainNamesInTheSaveFolder) {
         EXPECT_EQ(r.writablePath(bad), std::nullopt) << bad;
 }
 
+// Spoken lines in the child's language: a listed line comes from voices/<code>/ when that language has
+// it, from the top of the folder otherwise; effects never do, even with a file of the same name there.
+TEST_F(ResourcesTest, SpokenLinesComeFromTheLanguageFolder) {
+    const std::string res = root_ + "/res";
+    fs::create_directories(res + "/voices/fr");
+    fs::create_directories(res + "/voices/de");
+    for (const char* f : {"APPLE .mp3", "GREAT .mp3", "tap.mp3"})
+        std::ofstream(res + "/" + f) << "en";
+    std::ofstream(res + "/voices/fr/APPLE .mp3") << "fr";
+    std::ofstream(res + "/voices/fr/tap.mp3") << "not a voice";
+    std::ofstream(res + "/voices/de/GREAT .mp3") << "de";
+    std::ofstream(res + "/voices/spoken.txt") << "APPLE .mp3\r\nGREAT .mp3\nONLY FRENCH .mp3\n";
+    std::ofstream(res + "/voices/fr/ONLY FRENCH .mp3") << "fr";
+
+    cw::Resources r(res, root_ + "/save");
+    std::string code = "fr";
+    r.setVoiceLanguage([&] { return code; });
+    struct Case {
+        const char* language;
+        const char* name;
+        std::optional<std::string> opened;
+    };
+    const Case cases[] = {
+        {"fr", "APPLE .mp3", "voices/fr/APPLE .mp3"},
+        {"fr", "GREAT .mp3", "GREAT .mp3"}, // not voiced in French: the top-level file
+        {"fr", "tap.mp3", "tap.mp3"},       // an effect
+        {"fr", "ONLY FRENCH .mp3", "voices/fr/ONLY FRENCH .mp3"},
+        {"fr", "Nothing.mp3", std::nullopt},
+        {"de", "APPLE .mp3", "APPLE .mp3"},
+        {"de", "GREAT .mp3", "voices/de/GREAT .mp3"},
+        {"de", "ONLY FRENCH .mp3", std::nullopt},
+        {"en", "APPLE .mp3", "APPLE .mp3"}, // no English folder
+        {"", "APPLE .mp3", "APPLE .mp3"},
+        {"../fr", "APPLE .mp3", "APPLE .mp3"}, // a code is never a path
+        {"voices/fr", "APPLE .mp3", "APPLE .mp3"},
+    };
+    for (const Case& c : cases) {
+        code = c.language;
+        EXPECT_EQ(r.resolveSoundName(c.name), c.opened) << c.language << " " << c.name;
+    }
+    EXPECT_TRUE(r.isSpokenLine("APPLE .mp3"));
+    EXPECT_FALSE(r.isSpokenLine("tap.mp3"));
+    EXPECT_EQ(r.resolveSoundName("../secret.txt"), std::nullopt);
+
+    cw::Resources noLanguage(res, root_ + "/save");
+    EXPECT_EQ(noLanguage.resolveSoundName("APPLE .mp3"), "APPLE .mp3");
+}
+
+// A real art folder without the list: whatever its language folder holds is spoken.
+TEST_F(ResourcesTest, WithoutAListTheLanguageFolderDecides) {
+    const std::string res = root_ + "/res";
+    fs::create_directories(res + "/voices/ko");
+    std::ofstream(res + "/APPLE .mp3") << "en";
+    std::ofstream(res + "/voices/ko/APPLE .mp3") << "ko";
+    cw::Resources r(res, root_ + "/save");
+    r.setVoiceLanguage([] { return std::string("ko"); });
+    EXPECT_EQ(r.resolveSoundName("APPLE .mp3"), "voices/ko/APPLE .mp3");
+    EXPECT_EQ(r.resolveSoundName("Other button.mp3"), "Other button.mp3");
+    EXPECT_TRUE(r.isSpokenLine("APPLE .mp3"));
+    EXPECT_FALSE(r.isSpokenLine("Other button.mp3"));
+}
+
 } // namespace

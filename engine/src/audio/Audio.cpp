@@ -13,11 +13,19 @@ namespace cw {
 
 namespace {
 
-// Full path of a sound name, or nullopt when it is not in the resource folder.
-std::optional<std::string> resolveSound(const std::string& file) {
+struct ResolvedSound {
+    std::string name; // relative to the resource folder
+    std::string path; // full path
+};
+
+// Where a sound name is opened from, or nullopt when it is not in the resource folder.
+std::optional<ResolvedSound> resolveSound(const std::string& file) {
     if (file.empty()) return std::nullopt;
-    if (!Director::exists()) return file;
-    return Director::instance()->resources().resolve(file);
+    if (!Director::exists()) return ResolvedSound{file, file};
+    const Resources& resources = Director::instance()->resources();
+    auto name = resources.resolveSoundName(file);
+    if (!name) return std::nullopt;
+    return ResolvedSound{*name, resources.resourceDir() + "/" + *name};
 }
 
 double gameTime(double fallback) {
@@ -40,8 +48,8 @@ int Audio::playEffect(const std::string& file, bool loop) {
     rec.loop = loop;
     rec.id = nextId_++;
 
-    std::optional<std::string> path = resolveSound(file);
-    double length = path ? backend_->load(*path) : -1.0;
+    std::optional<ResolvedSound> sound = resolveSound(file);
+    double length = sound ? backend_->load(sound->path) : -1.0;
     if (length < 0) {
         // Silence: the effect is recorded as played and stopped at once, logged once per file.
         bool firstTime = std::none_of(played_.begin(), played_.end(),
@@ -52,7 +60,8 @@ int Audio::playEffect(const std::string& file, bool loop) {
         played_.push_back(rec);
         return rec.id;
     }
-    int handle = backend_->play(*path, loop);
+    int handle = backend_->play(sound->path, loop);
+    rec.opened = sound->name;
     played_.push_back(rec);
     Playing p{rec.id, handle, loop ? -1.0 : now_ + length, played_.size() - 1};
     if (paused_) {
@@ -112,7 +121,10 @@ bool Audio::isEffectPlaying(int id) const {
 }
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
-    std::optional<std::string> path = resolveSound(file);
+    // Music is the same in every language: the file at the top of the folder.
+    std::optional<std::string> path =
+        file.empty() ? std::nullopt
+                     : (Director::exists() ? Director::instance()->resources().resolve(file) : file);
     music_.file = file;
     music_.loop = loop;
     music_.paused = false;

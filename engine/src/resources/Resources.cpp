@@ -4,7 +4,9 @@
 
 #include "cw/base/Log.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace cw {
@@ -13,6 +15,22 @@ namespace {
 
 // Files larger than this are not read into memory: no resource of the game comes near it.
 constexpr long long kMaxFileBytes = 256LL * 1024 * 1024;
+
+constexpr const char* kVoiceFolder = "voices";
+constexpr const char* kSpokenList = "voices/spoken.txt";
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A language code names a folder: letters, digits and '-' only, so it cannot leave "voices/".
+bool isLanguageCode(const std::string& code) {
+    if (code.empty() || code.size() > 16) return false;
+    return std::all_of(code.begin(), code.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
 
 std::string trimSlash(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/')
@@ -45,9 +63,53 @@ std::optional<std::string> Resources::resolve(const std::string& name) const {
         return std::nullopt;
     }
     std::string path = resourceDir_ + "/" + name;
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (!isRegularFile(path)) return std::nullopt;
     return path;
+}
+
+void Resources::setVoiceLanguage(std::function<std::string()> currentCode) {
+    voiceLanguage_ = std::move(currentCode);
+}
+
+std::string Resources::voiceLanguage() const {
+    return voiceLanguage_ ? voiceLanguage_() : std::string();
+}
+
+void Resources::loadSpokenList() const {
+    if (spokenLoaded_) return;
+    spokenLoaded_ = true;
+    auto text = readText(kSpokenList);
+    if (!text) return;
+    hasSpokenList_ = true;
+    std::istringstream lines(*text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) spoken_.push_back(line);
+    }
+    std::sort(spoken_.begin(), spoken_.end());
+}
+
+bool Resources::isSpokenLine(const std::string& name) const {
+    loadSpokenList();
+    if (hasSpokenList_) return std::binary_search(spoken_.begin(), spoken_.end(), name);
+    const std::string code = voiceLanguage();
+    return isLanguageCode(code) && isSafeName(name) &&
+           isRegularFile(resourceDir_ + "/" + kVoiceFolder + "/" + code + "/" + name);
+}
+
+std::optional<std::string> Resources::resolveSoundName(const std::string& name) const {
+    if (!isSafeName(name)) {
+        logf("Resources: refused name \"%s\" (absolute or outside the resource folder)", name.c_str());
+        return std::nullopt;
+    }
+    const std::string code = voiceLanguage();
+    if (isLanguageCode(code) && isSpokenLine(name)) {
+        std::string voiced = std::string(kVoiceFolder) + "/" + code + "/" + name;
+        if (isRegularFile(resourceDir_ + "/" + voiced)) return voiced;
+    }
+    if (isRegularFile(resourceDir_ + "/" + name)) return name;
+    return std::nullopt;
 }
 
 std::optional<std::vector<uint8_t>> Resources::readFile(const std::string& name) const {

@@ -1,7 +1,8 @@
 #pragma once
 // Sound effects and background music. File names are used exactly as given (spaces before ".mp3",
-// apostrophes, semicolons) and resolved in the resource folder. A missing sound is silence and one log
-// line. Every effect played is recorded (time, file, loop, id, when it stopped), the same in a window and
+// apostrophes, semicolons) and resolved in the resource folder; a spoken line is opened from the
+// language's voice folder when it has one (Resources::resolveSoundName). A missing sound is silence and one
+// log line. Every effect played is recorded (time, file, loop, id, when it stopped), the same in a window and
 // headless; a sound that ends by itself is marked stopped at the end of its real length.
 
 #include <memory>
@@ -14,6 +15,7 @@ namespace cw {
 struct SoundRecord {
     double time = 0; // game time when played
     std::string file;
+    std::string opened; // the file actually opened, relative to the resource folder ("" when missing)
     bool loop = false;
     int id = 0;
     std::optional<double> stopped; // game time when it stopped or ended

@@ -2,8 +2,15 @@
 // The resource folder (art, sounds, skeletons, fonts, plists; read only) and the writable save folder.
 // Names from the game are resolved only inside the resource folder: an absolute name or one with ".."
 // is refused and logged.
+//
+// Spoken lines follow the child's language. A sound name that is a spoken line is opened as
+// "voices/<code>/<name>" when that file exists (code: the two-letter language code the game reports),
+// else as "<name>" at the top of the folder. The spoken lines are the names listed in
+// "voices/spoken.txt" (one file name per line); a folder without that list counts every file of a
+// language folder as a spoken line. Effects and music are never looked up by language.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +31,25 @@ class Resources {
     // Whether a name is safe to resolve (no absolute path, no "..", no NUL).
     static bool isSafeName(const std::string& name);
 
+    // The language of spoken lines, asked each time a sound is resolved (so a change of language
+    // counts from the next line played). Without one, or when it gives "", no language folder is used.
+    void setVoiceLanguage(std::function<std::string()> currentCode);
+    std::string voiceLanguage() const;
+    // Whether `name` is a spoken line of this folder (see above).
+    bool isSpokenLine(const std::string& name) const;
+    // Name, relative to the folder, of the file to open for the sound `name`: the language's voice
+    // folder first for a spoken line, else the name itself; nullopt when neither exists.
+    std::optional<std::string> resolveSoundName(const std::string& name) const;
+
   private:
+    void loadSpokenList() const;
+
     std::string resourceDir_, saveDir_;
+    std::function<std::string()> voiceLanguage_;
+    // The spoken-line list, read once on first use: the folder's content does not change while it runs.
+    mutable bool spokenLoaded_ = false;
+    mutable bool hasSpokenList_ = false;
+    mutable std::vector<std::string> spoken_; // sorted
 };
 
 } // namespace cw
