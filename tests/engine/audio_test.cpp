@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -171,6 +176,39 @@ TEST_F(AudioTest, RecordsTheFileOpenedForTheLanguageOfTheMoment) {
     EXPECT_FALSE(played[1].stopped.has_value());
     harness.stepSeconds(0.3);
     EXPECT_TRUE(played[1].stopped.has_value());
+// Opening the sound device when the user named no driver: whatever this machine has (a sound card or
+// none), the search prints nothing of its own on standard error and at most one line to the log.
+TEST(MixerAudio, FindingADeviceIsQuiet) {
+    const char* was = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = was ? was : "";
+    unsetenv("SDL_AUDIODRIVER");
+    const std::string captured = (fs::temp_directory_path() / "cw_audio_stderr.txt").string();
+    const size_t logBefore = cw::recentLog().size();
+
+    std::fflush(stderr);
+    const int keep = dup(STDERR_FILENO);
+    const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    auto backend = cw::createMixerAudioBackend();
+    std::fflush(stderr);
+    dup2(keep, STDERR_FILENO);
+    close(keep);
+    close(file);
+    if (!saved.empty()) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+
+    ASSERT_NE(backend, nullptr);
+    backend.reset();
+    std::ifstream in(captured);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(captured);
+    // Our own log goes to standard error too; nothing but that one line may be there.
+    size_t lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    EXPECT_LE(lines, 1u) << text;
+    EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+    EXPECT_LE(cw::recentLog().size() - logBefore, 1u);
 }
 
 } // namespace

@@ -8,7 +8,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace cw {
@@ -114,20 +119,71 @@ class MixerAudioBackend final : public AudioBackend {
 
 } // namespace
 
+namespace {
+
+// Runs `f` with the process's standard error pointed at /dev/null: the sound libraries under SDL print
+// pages of errors of their own while a driver is tried on a machine without that sound system.
+template <class F> auto withQuietStderr(F f) {
+    fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    auto result = f();
+    fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return result;
+}
+
+// Starts SDL's audio on one driver (null: SDL's own choice) and opens the mixer on it.
+bool openMixerOn(const char* driver, std::string& why) {
+    if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<AudioBackend> createMixerAudioBackend() {
     // SDL would otherwise take over SIGINT/SIGTERM, and a stuck test or headless run could not be stopped.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logf("Audio: no audio device (%s); playing silently", SDL_GetError());
-        return createHeadlessAudioBackend();
-    }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logf("Audio: cannot open the audio device (%s); playing silently", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+
+    // A driver the user named is the only one tried, and its errors are shown.
+    if (const char* chosen = SDL_getenv("SDL_AUDIODRIVER"); chosen && *chosen) {
+        std::string why;
+        if (openMixerOn(nullptr, why)) return std::make_unique<MixerAudioBackend>();
+        logf("Audio: cannot play sound on SDL_AUDIODRIVER=%s (%s); playing silently", chosen, why.c_str());
         return createHeadlessAudioBackend();
     }
-    return std::make_unique<MixerAudioBackend>();
+    // Otherwise every real driver in SDL's order, quietly; the first that opens a device plays.
+    std::vector<std::string> drivers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        if (name != "dummy" && name != "disk") drivers.push_back(name);
+    }
+    for (const std::string& driver : drivers) {
+        std::string why;
+        if (withQuietStderr([&] { return openMixerOn(driver.c_str(), why); })) {
+            logf("Audio: playing on the %s driver", driver.c_str());
+            return std::make_unique<MixerAudioBackend>();
+        }
+    }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    log("Audio: no sound device found; playing silently (SDL_AUDIODRIVER=dummy skips the search; a driver "
+        "name there picks that driver)");
+    return createHeadlessAudioBackend();
 }
 
 } // namespace cw
