@@ -176,6 +176,8 @@ TEST_F(AudioTest, RecordsTheFileOpenedForTheLanguageOfTheMoment) {
     EXPECT_FALSE(played[1].stopped.has_value());
     harness.stepSeconds(0.3);
     EXPECT_TRUE(played[1].stopped.has_value());
+}
+
 // Opening the sound device when the user named no driver: whatever this machine has (a sound card or
 // none), the search prints nothing of its own on standard error and at most one line to the log.
 TEST(MixerAudio, FindingADeviceIsQuiet) {
