@@ -1,6 +1,7 @@
 #include "Sounds.h"
 
 #include "Canvas.h"
+#include "Loudness.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -172,7 +174,7 @@ std::string spokenText(const Entry& e) {
 }
 
 uint64_t soundKey(const Entry& e) {
-    std::string desc = "sound-v1|" + e.kind + "|" + (e.kind == "voice" ? spokenText(e) : e.name);
+    std::string desc = "sound-v2|" + e.kind + "|" + (e.kind == "voice" ? spokenText(e) : e.name);
     for (const auto& [k, v] : e.keys)
         desc += "|" + k + "=" + v;
     return fnv1a(desc);
@@ -197,9 +199,11 @@ bool writeSound(const Entry& e, const std::string& outDir, const std::string& ca
     bool ok = true;
     if (e.kind == "voice") {
         std::string voice = e.get("voice", "en-us+f3");
+        const std::string raw = work + "/spoken.wav";
         ok = runTool({"espeak-ng", "-v", voice, "-s", e.get("speed", "145"), "-p", e.get("pitch", "60"), "-a",
-                      "160", "-w", wav, spokenText(e)},
+                      "160", "-w", raw, spokenText(e)},
                      error);
+        if (ok) ok = normaliseWav(raw, wav, kSpeechRmsDb, error);
     } else if (e.kind == "sfx") {
         std::string kind = e.get("kind", "click");
         auto args = effectArgs(kind, param(e, "length", 0.3), param(e, "pitch", defaultPitch(kind)));
@@ -235,10 +239,23 @@ bool writeSound(const Entry& e, const std::string& outDir, const std::string& ca
         std::string dry = work + "/dry.wav";
         concat.push_back(dry);
         if (ok) ok = runTool(concat, error);
-        if (ok) ok = runTool({"sox", "-V1", "-R", dry, wav, "reverb", "30", "gain", "-n", "-4"}, error);
+        const std::string wet = work + "/wet.wav";
+        if (ok) ok = runTool({"sox", "-V1", "-R", dry, wet, "reverb", "30"}, error);
+        if (ok) ok = normaliseWav(wet, wav, kMusicRmsDb, error);
     }
     const std::string mp3 = work + "/sound.mp3";
     if (ok) ok = runTool({"lame", "--quiet", "-b", "64", "-m", "m", wav, mp3}, error);
+    if (ok && e.kind != "sfx") {
+        // The encoder's low-pass takes a few tenths of a dB off: measure what it made and correct once.
+        const double target = e.kind == "voice" ? kSpeechRmsDb : kMusicRmsDb;
+        const std::string decoded = work + "/decoded.wav", corrected = work + "/corrected.wav";
+        double level = 0;
+        ok = runTool({"lame", "--quiet", "--decode", mp3, decoded}, error) && wavRmsDb(decoded, level, error);
+        if (ok && std::abs(level - target) > 0.1) {
+            ok = runTool({"sox", "-V1", "-R", wav, corrected, "gain", "-l", num(target - level)}, error) &&
+                 runTool({"lame", "--quiet", "-b", "64", "-m", "m", corrected, mp3}, error);
+        }
+    }
     if (ok) {
         fs::rename(mp3, cached, ec);
         ok = !ec && copyFile(cached, target);
