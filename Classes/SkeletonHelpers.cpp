@@ -96,13 +96,19 @@ cw::RefPtr<cw::SkeletonNode> CreateSkeleton(const std::string& json, const std::
 
 void ResetSkeletonBookkeeping() {
     auto& store = cw::Director::instance()->store();
+    // One transaction for the whole reset: a damaged counter means thousands of records, and a flush
+    // to disk for each would stall the start for seconds.
+    cw::KeyValueStore::Transaction reset(store);
     // Records run from 1000 up to the stored counter; a counter below 1000 means none were written,
     // and no run writes more than kMaxSkeletonRecords, so a damaged counter cannot stall the start.
     const int last = store.getInt("SpineResetData");
     if (last >= kFirstSkeletonRecord) {
         const int bound = std::min(last, kFirstSkeletonRecord + kMaxSkeletonRecords);
         for (int n = kFirstSkeletonRecord; n <= bound; ++n) {
+            // The counter names the next free record, so at least its own number holds no name: no
+            // flag to clear (and no "SpineDataFlag_" key to invent).
             const std::string name = store.getString(std::to_string(n));
+            if (name.empty()) continue;
             store.setBool("SpineDataFlag_" + name, false);
             store.flush();
         }

@@ -25,8 +25,9 @@ constexpr int kSkeletonCacheEntries = 100;
 cw::RefPtr<cw::SkeletonNode> CreateSkeleton(const std::string& json, const std::string& atlas, float scale);
 
 // Launch's reset of the saved bookkeeping: clears the flags of the atlases named by the records
-// 1000..min("SpineResetData", 1000 + kMaxSkeletonRecords) (none when below 1000), then "SpineIndex" = 1,
-// "IsAppOpenFirsTime_Spine" = false, "SpineResetData" = 1000.
+// 1000..min("SpineResetData", 1000 + kMaxSkeletonRecords) (none when below 1000; a record without a name
+// is skipped), then "SpineIndex" = 1, "IsAppOpenFirsTime_Spine" = false, "SpineResetData" = 1000. All in
+// one store transaction.
 void ResetSkeletonBookkeeping();
 // Drops the in-memory cache (end of the process; tests simulating a restart).
 void ReleaseSkeletonCache();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
 
 namespace {
 
@@ -155,6 +156,66 @@ TEST_F(AppLaunch, DamagedSkeletonCounterNeitherHangsNorClearsPastTheRecords) {
         EXPECT_EQ(store.getInt("SpineResetData"), 1000);
         StopGame();
     }
+}
+
+// SQLite's file change counter (header bytes 24..27, big-endian): one more for every write transaction.
+uint32_t changeCounter(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[4] = {};
+    in.seekg(24);
+    in.read(reinterpret_cast<char*>(b), 4);
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+// Against the real store file: a damaged counter is reset in one transaction (not one per record), and
+// the records' flags are cleared for good.
+TEST_F(AppLaunch, DamagedSkeletonCounterIsResetInOneTransactionOfTheSavedFile) {
+    GameOptions options;
+    options.persistent = true;
+    auto& h = StartHarness(options);
+    auto& store = h.store();
+    store.setString("1000", "A.atlas");
+    store.setBool("SpineDataFlag_A.atlas", true);
+    store.setString("1001", "B.atlas");
+    store.setBool("SpineDataFlag_B.atlas", true);
+    store.setInt("SpineResetData", INT_MAX);
+    store.setBool("IsAppOpenFirsTime_Spine", true);
+    store.flush();
+    const std::string file = saveDir_ + "/settings.sqlite";
+    const uint32_t before = changeCounter(file);
+    ASSERT_GT(before, 0u);
+
+    ResetSkeletonBookkeeping();
+    EXPECT_EQ(changeCounter(file), before + 1);
+
+    StopGame();
+    auto saved = cw::KeyValueStore::open(file);
+    EXPECT_FALSE(saved->getBool("SpineDataFlag_A.atlas", true));
+    EXPECT_FALSE(saved->getBool("SpineDataFlag_B.atlas", true));
+    EXPECT_EQ(saved->getInt("SpineResetData"), 1000);
+    EXPECT_EQ(saved->getInt("SpineIndex"), 1);
+    EXPECT_FALSE(saved->getBool("IsAppOpenFirsTime_Spine", true));
+    EXPECT_FALSE(saved->has("SpineDataFlag_"));
+}
+
+// The counter names the next free record, so a launch after a run that loaded skeletons meets a record
+// number with no name: no flag is written for it, on the first restart or any later one.
+TEST_F(AppLaunch, RestartsWriteNoFlagForARecordWithoutAName) {
+    GameOptions options;
+    options.persistent = true;
+    Launch(options);
+    h().stepSeconds(0.25); // the main screen loads its skeletons and writes their records
+    ASSERT_GT(h().store().getInt("SpineResetData"), 1000);
+    ASSERT_FALSE(h().store().getString("1000").empty());
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        Restart(options);
+        EXPECT_FALSE(h().store().has("SpineDataFlag_"));
+        EXPECT_FALSE(h().store().getBool("SpineDataFlag_" + h().store().getString("1000"), true));
+        h().stepSeconds(0.25);
+    }
+    StopGame();
+    EXPECT_FALSE(cw::KeyValueStore::open(saveDir_ + "/settings.sqlite")->has("SpineDataFlag_"));
 }
 
 TEST_F(AppLaunch, SplashLeadsToTheMainScreenAfterAFifthOfASecondWithoutAFade) {
