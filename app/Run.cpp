@@ -113,7 +113,8 @@ int runHeadless(const Options& o, const std::vector<ScriptEvent>& script, const 
     // Ends at quit, at --seconds, one second after the last event, or when the player is done.
     double end = script.empty() ? 1.0 : player.lastEventTime() + 1.0;
     if (autoplay) end = script.empty() ? 1e300 : end;
-    if (o.seconds) end = std::min(end, *o.seconds);
+    // Without a script, --seconds alone says how long the run is.
+    if (o.seconds) end = script.empty() ? *o.seconds : std::min(end, *o.seconds);
     while (true) {
         player.runDue(d->time());
         if (player.quitRequested()) break;

@@ -255,6 +255,7 @@ TEST_F(AppRunTest, RunEndsAtQuitSecondsOrOneSecondAfterTheLastEvent) {
         {"0.3 quit\n0.5 back\n", std::nullopt, 0.3},
         {"", std::nullopt, 1.0},
         {"", 0.0, 0.0},
+        {"", 3.0, 3.0}, // --seconds alone runs that long
     };
     for (const Case& c : cases) {
         options_.seconds = c.seconds;

@@ -11,7 +11,7 @@ namespace {
 
 class HeadlessAudioBackend final : public AudioBackend {
   public:
-    double load(const std::string& path) override { return audio::decodedLength(path); }
+    double load(const std::string& path) override { return audio::soundLength(path); }
     int play(const std::string&, bool) override { return nextHandle_++; }
     void stop(int) override {}
     void pauseAll() override {}

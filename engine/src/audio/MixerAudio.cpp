@@ -2,6 +2,7 @@
 // play so that stopping an old effect never halts a newer sound that reuses its channel.
 
 #include "SoundDecoder.h"
+#include "SoundHeader.h"
 #include "cw/audio/Audio.h"
 #include "cw/base/Log.h"
 
@@ -31,8 +32,8 @@ class MixerAudioBackend final : public AudioBackend {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         if (music_) Mix_FreeMusic(music_);
-        for (auto& [path, chunk] : chunks_)
-            if (chunk) Mix_FreeChunk(chunk);
+        for (auto& [path, decoded] : chunks_)
+            if (decoded.chunk) Mix_FreeChunk(decoded.chunk);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -101,15 +102,57 @@ class MixerAudioBackend final : public AudioBackend {
 
   private:
     Mix_Chunk* chunk_(const std::string& path) {
+        ++useClock_;
         auto it = chunks_.find(path);
-        if (it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) logf("Audio: cannot decode \"%s\": %s", path.c_str(), Mix_GetError());
-        chunks_[path] = chunk;
+        if (it != chunks_.end()) {
+            it->second.lastUse = useClock_;
+            return it->second.chunk;
+        }
+        Mix_Chunk* chunk = nullptr;
+        bool refused = false;
+        audio::readSoundHeader(path, &refused); // an absurd declared length is not decoded at all
+        if (!refused) {
+            chunk = Mix_LoadWAV(path.c_str());
+            if (!chunk) logf("Audio: cannot decode \"%s\": %s", path.c_str(), Mix_GetError());
+        }
+        chunks_[path] = Decoded{chunk, useClock_};
+        if (chunk) {
+            bytes_ += chunk->alen;
+            trim(chunk);
+        }
         return chunk;
     }
 
-    std::map<std::string, Mix_Chunk*> chunks_;
+    bool isPlaying(const Mix_Chunk* chunk) const {
+        for (size_t ch = 0; ch < owners_.size(); ++ch)
+            if (Mix_Playing(int(ch)) && Mix_GetChunk(int(ch)) == chunk) return true;
+        return false;
+    }
+
+    // Decoded sounds stay within a byte budget: the least recently asked for that are not playing go
+    // first (they are decoded again when next played). `keep` is the one just loaded.
+    void trim(const Mix_Chunk* keep) {
+        while (bytes_ > kMaxDecodedBytes) {
+            auto oldest = chunks_.end();
+            for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+                if (!it->second.chunk || it->second.chunk == keep || isPlaying(it->second.chunk)) continue;
+                if (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+            }
+            if (oldest == chunks_.end()) return;
+            bytes_ -= oldest->second.chunk->alen;
+            Mix_FreeChunk(oldest->second.chunk);
+            chunks_.erase(oldest);
+        }
+    }
+
+    static constexpr size_t kMaxDecodedBytes = 32u << 20;
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr; // null: could not be decoded (asked once)
+        uint64_t lastUse = 0;
+    };
+    std::map<std::string, Decoded> chunks_;
+    size_t bytes_ = 0;
+    uint64_t useClock_ = 0;
     std::vector<int> owners_;
     Mix_Music* music_ = nullptr;
     int nextHandle_ = 1;

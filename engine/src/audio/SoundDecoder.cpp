@@ -1,5 +1,7 @@
 #include "SoundDecoder.h"
 
+#include "SoundHeader.h"
+
 #include "cw/base/Log.h"
 
 #include <SDL.h>
@@ -38,30 +40,50 @@ double chunkSeconds(const Mix_Chunk* chunk) {
 }
 
 double decodedLength(const std::string& path) {
-    struct Entry {
-        long long mtime, size;
-        double length;
-    };
-    static std::map<std::string, Entry> cache;
+    if (!ensureMixerOpen()) return -1;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        logf("Audio: cannot decode \"%s\": %s", path.c_str(), Mix_GetError());
+        return -1;
+    }
+    const double length = chunkSeconds(chunk);
+    Mix_FreeChunk(chunk);
+    return length;
+}
 
+namespace {
+
+struct LengthEntry {
+    long long mtime, size;
+    double length;
+};
+
+std::map<std::string, LengthEntry>& lengthCache() {
+    static std::map<std::string, LengthEntry> cache;
+    return cache;
+}
+
+} // namespace
+
+void clearLengthCache() {
+    lengthCache().clear();
+}
+
+double soundLength(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    auto& cache = lengthCache();
     auto it = cache.find(path);
     if (it != cache.end() && it->second.mtime == (long long)st.st_mtime && it->second.size == st.st_size)
         return it->second.length;
 
-    double length = -1;
-    if (ensureMixerOpen()) {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (chunk) {
-            length = chunkSeconds(chunk);
-            Mix_FreeChunk(chunk);
-        } else {
-            logf("Audio: cannot decode \"%s\": %s", path.c_str(), Mix_GetError());
-        }
-    }
-    cache[path] = Entry{(long long)st.st_mtime, (long long)st.st_size, length};
-    return length;
+    std::optional<double> length;
+    bool refused = false;
+    if (auto header = readSoundHeader(path, &refused)) length = mixerSeconds(*header, kMixerRate);
+    if (refused) length = -1.0;
+    if (!length) length = decodedLength(path);
+    cache[path] = LengthEntry{(long long)st.st_mtime, (long long)st.st_size, *length};
+    return *length;
 }
 
 } // namespace cw::audio

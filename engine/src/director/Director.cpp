@@ -250,6 +250,8 @@ void Director::applyPendingScene() {
     if (changed) {
         touchTargets_.clear();
         touchDown_ = false;
+        // Pictures only the scene that went away used go too (a few recent ones stay cached).
+        textures_.releaseUnused();
     }
 }
 

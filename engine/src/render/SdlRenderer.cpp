@@ -152,8 +152,9 @@ void SdlRenderer::releaseDevice(void* owner, void* handle) {
 }
 
 SDL_Texture* SdlRenderer::deviceTexture(Texture* texture) {
-    if (!texture || !texture->surface()) return nullptr;
+    if (!texture) return nullptr;
     if (texture->deviceOwner == this) return static_cast<SDL_Texture*>(texture->deviceHandle);
+    if (!texture->surface()) return nullptr;
     if (texture->deviceOwner == nullptr) {
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, texture->surface());
         if (!t) {
@@ -165,6 +166,7 @@ SDL_Texture* SdlRenderer::deviceTexture(Texture* texture) {
         texture->deviceOwner = this;
         texture->deviceRelease = &SdlRenderer::releaseDevice;
         owned_[t] = texture;
+        texture->releasePixels(); // the device copy is enough; decoded again if ever needed
         return t;
     }
     auto it = foreign_.find(texture);

@@ -1,7 +1,9 @@
-// Texture decoding (SDL2_image) into RGBA32 surfaces, and the picture-name cache.
+// Pictures: sizes from file headers, pixels decoded (SDL2_image) into RGBA32 surfaces when first asked
+// for, and the picture-name cache.
 
 #include "cw/render/Texture.h"
 
+#include "PictureHeader.h"
 #include "cw/base/Log.h"
 #include "cw/director/Director.h"
 
@@ -14,14 +16,14 @@ namespace cw {
 
 namespace {
 
-// Pictures larger than this on either side are refused: they would only come from a corrupt or
-// hostile file, and the device texture could not be made anyway.
-constexpr int kMaxSide = 16384;
+bool sideInRange(int w, int h) {
+    return w > 0 && h > 0 && w <= Texture::kMaxSide && h <= Texture::kMaxSide;
+}
 
 SDL_Surface* toRgba32(SDL_Surface* decoded) {
     if (!decoded) return nullptr;
     const int w = decoded->w, h = decoded->h;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+    if (!sideInRange(w, h)) {
         SDL_FreeSurface(decoded);
         SDL_SetError("picture size %dx%d out of range", w, h);
         return nullptr;
@@ -32,9 +34,28 @@ SDL_Surface* toRgba32(SDL_Surface* decoded) {
     return converted;
 }
 
+// A header's size over the limit: refused before any decoder allocates for it.
+bool refuseDeclared(const PictureSize& size, const std::string& name) {
+    if (sideInRange(size.width, size.height)) return false;
+    logf("Texture: picture \"%s\" declares %dx%d pixels (limit %d per side); refused", name.c_str(),
+         size.width, size.height, Texture::kMaxSide);
+    return true;
+}
+
 } // namespace
 
 RefPtr<Texture> Texture::loadFile(const std::string& path, const std::string& name) {
+    const std::optional<PictureSize> declared = readPictureSizeOfFile(path);
+    if (declared) {
+        if (refuseDeclared(*declared, name)) return nullptr;
+        RefPtr<Texture> t(new Texture());
+        t->path_ = path;
+        t->width_ = declared->width;
+        t->height_ = declared->height;
+        t->name_ = name;
+        return t;
+    }
+    // No header we know (or no file): decode now, as the decoder may know the format.
     SDL_Surface* surface = toRgba32(IMG_Load(path.c_str()));
     if (!surface) {
         logf("Texture: cannot load picture \"%s\" (%s): %s", name.c_str(), path.c_str(), SDL_GetError());
@@ -45,6 +66,9 @@ RefPtr<Texture> Texture::loadFile(const std::string& path, const std::string& na
 
 RefPtr<Texture> Texture::loadMemory(const void* data, size_t size, const std::string& name) {
     if (!data || size == 0 || size > size_t(INT32_MAX)) return nullptr;
+    if (auto declared = readPictureSize(static_cast<const uint8_t*>(data), size)) {
+        if (refuseDeclared(*declared, name)) return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return nullptr;
     SDL_Surface* surface = toRgba32(IMG_Load_RW(rw, 1));
@@ -53,7 +77,7 @@ RefPtr<Texture> Texture::loadMemory(const void* data, size_t size, const std::st
 }
 
 RefPtr<Texture> Texture::createBlank(int width, int height, Color4B fill) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    if (!sideInRange(width, height)) return nullptr;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, fill.r, fill.g, fill.b, fill.a));
@@ -74,6 +98,31 @@ RefPtr<Texture> Texture::fromSurface(SDL_Surface* surface, const std::string& na
     return t;
 }
 
+SDL_Surface* Texture::surface() const {
+    if (surface_ || path_.empty() || decodeFailed_) return surface_;
+    SDL_Surface* decoded = toRgba32(IMG_Load(path_.c_str()));
+    if (!decoded) {
+        logf("Texture: cannot decode picture \"%s\" (%s): %s", name_.c_str(), path_.c_str(), SDL_GetError());
+        decodeFailed_ = true;
+        return nullptr;
+    }
+    if (decoded->w != width_ || decoded->h != height_) {
+        logf("Texture: picture \"%s\" decodes to %dx%d but its header says %dx%d; not drawn", name_.c_str(),
+             decoded->w, decoded->h, width_, height_);
+        SDL_FreeSurface(decoded);
+        decodeFailed_ = true;
+        return nullptr;
+    }
+    surface_ = decoded;
+    return surface_;
+}
+
+void Texture::releasePixels() {
+    if (path_.empty() || !surface_) return;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+}
+
 Texture::~Texture() {
     if (deviceRelease && deviceHandle) deviceRelease(deviceOwner, deviceHandle);
     if (surface_) SDL_FreeSurface(surface_);
@@ -81,8 +130,10 @@ Texture::~Texture() {
 
 RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
     if (pictureName.empty()) return nullptr;
-    for (auto& [name, texture] : entries_)
-        if (name == pictureName) return texture;
+    if (auto it = entries_.find(pictureName); it != entries_.end()) {
+        it->second.lastUse = ++clock_;
+        return it->second.texture;
+    }
     if (std::find(missing_.begin(), missing_.end(), pictureName) != missing_.end()) return nullptr;
 
     RefPtr<Texture> texture;
@@ -97,12 +148,32 @@ RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
         missing_.push_back(pictureName);
         return nullptr;
     }
-    entries_.emplace_back(pictureName, texture);
+    entries_[pictureName] = Entry{texture, ++clock_};
     return texture;
 }
 
 void TextureCache::removeAll() {
     entries_.clear();
+}
+
+void TextureCache::releaseUnused(size_t keepBytes) {
+    // Unused ones, most recently asked for first; those past the budget go.
+    std::vector<std::pair<uint64_t, const std::string*>> unused;
+    for (const auto& [name, entry] : entries_)
+        if (entry.texture->refCount() == 1) unused.emplace_back(entry.lastUse, &name);
+    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    size_t kept = 0;
+    std::vector<std::string> drop;
+    for (const auto& [lastUse, name] : unused) {
+        const size_t bytes = entries_[*name].texture->pixelBytes();
+        if (kept + bytes <= keepBytes) {
+            kept += bytes;
+            continue;
+        }
+        drop.push_back(*name);
+    }
+    for (const auto& name : drop)
+        entries_.erase(name);
 }
 
 } // namespace cw

@@ -1,0 +1,216 @@
+// Pictures: sizes from headers, pixels decoded only when drawn or read and freed after upload, pictures
+// declaring absurd sizes refused before decoding, and the cache letting go of unused pictures.
+
+#include "cw/base/Log.h"
+#include "cw/cw.h"
+#include "cw/render/SdlRenderer.h"
+#include "cw/testing/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t crc32(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+void putBe32(std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 3; i >= 0; --i)
+        b.push_back(uint8_t(v >> (8 * i)));
+}
+
+void chunk(std::vector<uint8_t>& b, const char* type, const std::vector<uint8_t>& body) {
+    putBe32(b, uint32_t(body.size()));
+    const size_t start = b.size();
+    b.insert(b.end(), type, type + 4);
+    b.insert(b.end(), body.begin(), body.end());
+    putBe32(b, crc32(b.data() + start, b.size() - start));
+}
+
+// A PNG of a few dozen bytes whose header declares width x height RGBA pixels; its image data is a
+// stored (uncompressed) zlib stream of one empty block: far too short for the size it claims.
+std::vector<uint8_t> pngDeclaring(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> ihdr;
+    putBe32(ihdr, width);
+    putBe32(ihdr, height);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    chunk(b, "IHDR", ihdr);
+    chunk(b, "IDAT", {0x78, 0x01, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01});
+    chunk(b, "IEND", {});
+    return b;
+}
+
+void writeAll(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool logMentions(const std::string& text) {
+    for (const auto& line : cw::recentLog(400))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class TextureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        cw::setLogQuiet(true);
+        cw::clearLog();
+        char tmpl[] = "/tmp/cw_texture_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        // A real 64 x 32 picture: left half red, right half blue.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+        SDL_Rect right{32, 0, 32, 32};
+        SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+        ASSERT_EQ(IMG_SavePNG(s, (dir_ / "two.png").c_str()), 0);
+        ASSERT_EQ(IMG_SaveJPG(s, (dir_ / "two.jpg").c_str(), 90), 0);
+        SDL_FreeSurface(s);
+        cw::testing::HarnessOptions o;
+        o.resourceDir = dir_.string();
+        harness_ = std::make_unique<cw::testing::Harness>(o);
+    }
+    void TearDown() override {
+        harness_.reset();
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+    std::unique_ptr<cw::testing::Harness> harness_;
+};
+
+TEST_F(TextureTest, PictureDeclaringAHugeSizeIsRefusedBeforeDecoding) {
+    writeAll(dir_ / "huge.png", pngDeclaring(40000, 40000));
+    EXPECT_FALSE(cw::Texture::loadFile((dir_ / "huge.png").string(), "huge.png"));
+    EXPECT_TRUE(logMentions("\"huge.png\" declares 40000x40000 pixels (limit 16384 per side); refused"));
+    // Through the cache (what sprites use) it counts as missing; from memory (particle pictures) too.
+    EXPECT_FALSE(harness_->director().textures().get("huge.png"));
+    EXPECT_EQ(harness_->director().textures().missing(), std::vector<std::string>{"huge.png"});
+    const std::vector<uint8_t> bytes = pngDeclaring(100000, 16);
+    EXPECT_FALSE(cw::Texture::loadMemory(bytes.data(), bytes.size(), "wide"));
+    EXPECT_TRUE(logMentions("\"wide\" declares 100000x16 pixels"));
+    // A sprite of it is made (no picture), the game goes on.
+    auto sprite = cw::Sprite::create("huge.png");
+    EXPECT_TRUE(!sprite || sprite->getContentSize().width == 0);
+    // The limit itself is still taken: 16384 wide by 1 high is a picture, not a refusal.
+    writeAll(dir_ / "edge.png", pngDeclaring(16384, 1));
+    auto edge = cw::Texture::loadFile((dir_ / "edge.png").string(), "edge.png");
+    ASSERT_TRUE(edge);
+    EXPECT_EQ(edge->width(), 16384);
+}
+
+TEST_F(TextureTest, SizeFromTheHeaderPixelsOnlyWhenDrawnAndFreedAfterUpload) {
+    for (const char* name : {"two.png", "two.jpg"}) {
+        auto t = harness_->director().textures().get(name);
+        ASSERT_TRUE(t) << name;
+        EXPECT_EQ(t->width(), 64) << name;
+        EXPECT_EQ(t->height(), 32) << name;
+        EXPECT_FALSE(t->hasDecodedPixels()) << name << ": nothing drew it yet";
+    }
+    auto scene = cw::Scene::create();
+    auto sprite = cw::Sprite::create("two.png");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getContentSize(), cw::Size(64, 32));
+    sprite->setPosition(200, 600);
+    scene->addChild(sprite);
+    harness_->run(scene);
+    harness_->stepFrames(2);
+    cw::Texture* t = sprite->getTexture();
+    EXPECT_FALSE(t->hasDecodedPixels()) << "headless frames draw nothing";
+
+    auto r = cw::SdlRenderer::createHeadless(1024, 768);
+    cw::SdlRenderer* raw = r.get();
+    harness_->director().setRenderer(std::move(r));
+    for (int frame = 0; frame < 2; ++frame) {
+        harness_->director().drawFrame();
+        EXPECT_FALSE(t->hasDecodedPixels()) << "the device copy is enough";
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        ASSERT_TRUE(raw->readPixels(rgb, w, h));
+        const uint8_t* left = rgb.data() + (size_t(768 - 600) * 1024 + 200 - 16) * 3;
+        const uint8_t* right = rgb.data() + (size_t(768 - 600) * 1024 + 200 + 16) * 3;
+        EXPECT_EQ(left[0], 255);
+        EXPECT_EQ(right[2], 255);
+    }
+    // Whoever reads the pixels gets them decoded again.
+    ASSERT_TRUE(t->surface());
+    EXPECT_EQ(t->surface()->w, 64);
+    harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
+}
+
+TEST_F(TextureTest, DamagedPixelsBehindAGoodHeaderAreNotDrawn) {
+    std::vector<uint8_t> bytes = pngDeclaring(16, 16); // image data far too short
+    writeAll(dir_ / "cut.png", bytes);
+    auto t = harness_->director().textures().get("cut.png");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width(), 16);
+    auto scene = cw::Scene::create();
+    scene->addChild(cw::Sprite::createWithTexture(t));
+    harness_->run(scene);
+    harness_->director().setRenderer(cw::SdlRenderer::createHeadless(256, 256));
+    harness_->director().drawFrame();
+    harness_->director().drawFrame();
+    EXPECT_FALSE(t->surface());
+    EXPECT_TRUE(logMentions("cannot decode picture \"cut.png\""));
+    int lines = 0;
+    for (const auto& line : cw::recentLog(400))
+        lines += line.find("\"cut.png\"") != std::string::npos;
+    EXPECT_EQ(lines, 1) << "one log line, not one per frame";
+    harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
+}
+
+TEST_F(TextureTest, CacheLetsGoOfPicturesNoNodeUses) {
+    cw::TextureCache& cache = harness_->director().textures();
+    auto held = cache.get("two.png");
+    ASSERT_TRUE(cache.get("two.jpg"));
+    ASSERT_EQ(cache.size(), 2u);
+    // Within the budget the unused one stays; without one it goes, the held one never.
+    cache.releaseUnused(1 << 20);
+    EXPECT_EQ(cache.size(), 2u);
+    cache.releaseUnused(0);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.get("two.png"), held);
+    held = nullptr;
+    cache.releaseUnused(0);
+    EXPECT_EQ(cache.size(), 0u);
+    // Asked for again, it comes back.
+    EXPECT_TRUE(cache.get("two.png"));
+}
+
+TEST_F(TextureTest, SceneGoingAwayReleasesItsPicturesPastTheRecentBudget) {
+    // Two pictures of 16 MiB each by their headers (never drawn, so never decoded): more than the
+    // recent-picture budget, so once no scene shows them they cannot both stay.
+    writeAll(dir_ / "big1.png", pngDeclaring(2048, 2048));
+    writeAll(dir_ / "big2.png", pngDeclaring(2048, 2048));
+    ASSERT_LT(cw::TextureCache::kRecentBytes, size_t(2048) * 2048 * 4);
+    cw::TextureCache& cache = harness_->director().textures();
+    auto first = cw::Scene::create();
+    first->addChild(cw::Sprite::create("big1.png"));
+    first->addChild(cw::Sprite::create("big2.png"));
+    harness_->run(first);
+    harness_->stepFrames(1);
+    EXPECT_EQ(cache.size(), 2u);
+    auto second = cw::Scene::create();
+    second->addChild(cw::Sprite::create("two.png"));
+    first = nullptr;
+    harness_->director().replaceScene(second);
+    harness_->stepFrames(1);
+    EXPECT_EQ(cache.size(), 1u) << "only the shown picture stays";
+    EXPECT_TRUE(cache.missing().empty());
+}
+
+} // namespace
