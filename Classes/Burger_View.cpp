@@ -104,7 +104,11 @@ bool Burger_View::init() {
     addChild(bg, 0);
     Background = bg;
 
-    // 3. Entry vocal after 1.0 s; it also keeps the item-name timer busy while it plays.
+    auto nameTimer = Node::create();
+    addChild(nameTimer, 0);
+    Item_Name_Timer = nameTimer;
+
+    // 3. Entry vocal after 1.0 s.
     if (arc4random() & 1)
         bg->runAction(
             Sequence::create(DelayTime::create(1.0f),
@@ -276,10 +280,8 @@ void Burger_View::Scroll_Action(MenuItem* item) {
     if (k < 0 || k > 2) return;
     ::TapSound();
     item->runAction(Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 0.78f)));
-    // The background doubles as the item-name timer (the entry vocal keeps it busy too).
-    if (Background->getNumberOfRunningActions() > 0) return;
+    if (!DepartmentFrame::Start_Timer(Item_Name_Timer, 1.5f)) return;
     PlayEffect("tap.mp3");
-    Background->runAction(DelayTime::create(1.5f));
     const int recipe[3] = {WhichItem, WhichItem1, WhichItem2};
     PlayEffect(NameVocal(recipe[k]));
 }

@@ -100,6 +100,9 @@ class Burger_View : public cw::Layer {
     std::array<cw::Sprite*, kIngredients + 1> UseItem{};
     std::array<cw::Sprite*, kIngredients + 1> Wrong_Mark{};
     cw::Sprite* Background = nullptr;
+    // The 1.5 s item-name timer of the panel entries: a node of its own, so that the entry vocal playing
+    // on the background does not silence the names for the first seconds.
+    cw::Node* Item_Name_Timer = nullptr;
     cw::Sprite* Lower_Bun = nullptr;
     cw::Sprite* Upper_Bun = nullptr;
     cw::Sprite* Cream = nullptr;

@@ -145,6 +145,50 @@ TEST_F(BurgerCounter, BuildsTheGridTheRecipeAndItsPanel) {
     }
 }
 
+// The ingredients are numbered 1..9 and every per-ingredient table keeps an unused entry 0: the ninth
+// ingredient has nodes of its own, and writing them overwrites nothing else of the scene (tables one
+// entry short would put the ninth grid picture, burger picture and wrong mark over their neighbours
+// and the background).
+TEST_F(BurgerCounter, TheNinthIngredientHasItsOwnNodesAndOverwritesNothing) {
+    for (uint64_t seed : {1u, 2u}) { // Tomato wanted with seed 1, not wanted with seed 2
+        SCOPED_TRACE(seed);
+        open(seed);
+        EXPECT_EQ(burger_->Grid[0], nullptr);
+        EXPECT_EQ(burger_->UseItem[0], nullptr);
+        EXPECT_EQ(burger_->Wrong_Mark[0], nullptr);
+        ASSERT_NE(burger_->Background, nullptr);
+        EXPECT_EQ(burger_->Background->pictureName(), "Burger_ViewBG-Ipad.png");
+        EXPECT_EQ(burger_->Background->getPosition(), Vec2(512, 384));
+        std::set<cw::Node*> nodes{burger_->Background};
+        for (int i = 1; i <= 9; ++i) {
+            nodes.insert(burger_->Grid[i]);
+            nodes.insert(burger_->UseItem[i]);
+            nodes.insert(burger_->Wrong_Mark[i]);
+        }
+        EXPECT_EQ(nodes.size(), 28u) << "27 ingredient nodes and the background, all different";
+        EXPECT_EQ(burger_->Grid[9]->pictureName(), "Tomato_Thumb.png");
+        EXPECT_EQ(burger_->UseItem[9]->pictureName(), "Tomato_On_Burger.png");
+        EXPECT_EQ(burger_->Wrong_Mark[9]->pictureName(), "Wrong_Object_Icon.png");
+
+        // Tomato in play: placed when it is wanted, else shown as wrong on the empty bottom layer.
+        const int layer = burger_->layerOf(9);
+        dragTo(9, kOnBun);
+        step(0.55);
+        if (seed == 1) {
+            ASSERT_GE(layer, 0);
+            EXPECT_EQ(burger_->UseItem[9]->getOpacity(), 254);
+            EXPECT_EQ(burger_->Top_Placed + burger_->Middle_Placed + burger_->Bottom_Placed, 1);
+        } else {
+            ASSERT_LT(layer, 0);
+            EXPECT_EQ(burger_->UseItem[9]->getPosition(), Vec2(333, 299));
+            EXPECT_EQ(burger_->Wrong_Mark[9]->getPosition(), Vec2(442, 305));
+        }
+        EXPECT_EQ(burger_->Background->getPosition(), Vec2(512, 384)) << "the background stays put";
+        TearDown();
+        ResetGameGlobals();
+    }
+}
+
 // A whole burger: each wanted ingredient settles into its layer with its sign; the burger closes, row 7
 // is got, and the scene pops about 1.8 s after the last one settles. Touch never comes back once the
 // burger starts to close (the last release's switch-on would otherwise land in the closing).
@@ -374,29 +418,31 @@ TEST_F(BurgerCounter, BusyIngredientsCannotBePicked) {
     EXPECT_EQ(burger_->UseItem[wrong]->getPositionY(), Burger_View::kSlotY[Burger_View::Bottom]);
 }
 
-TEST_F(BurgerCounter, EntryTapSaysTheIngredientWhenTheBackgroundIsIdle) {
+// The item-name timer is a node of its own: a name is said while the entry vocal plays, and names are
+// at least 1.5 s apart.
+TEST_F(BurgerCounter, EntryTapSaysTheIngredientWhileTheEntryVocalPlays) {
     open(14);
     auto entry = [this](int k) {
         auto* button = burger_->Frame.Entries[k].get();
         return button->getParent()->convertToWorldSpace(button->getPosition());
     };
     step(1.5); // the entry vocal is playing on the background
+    ASSERT_GT(burger_->Background->getNumberOfRunningActions(), 0u);
     const std::string name = Burger_View::NameVocal(burger_->WhichItem1);
     harness->tap(entry(1));
     EXPECT_EQ(playedCount("Other button.mp3"), 1);
-    EXPECT_EQ(playedCount(name), 0);
+    EXPECT_EQ(playedCount("tap.mp3"), 1);
+    EXPECT_EQ(playedCount(name), 1);
     step(0.4);
     EXPECT_NEAR(burger_->Frame.Entries[1]->getScale(), 0.78f, 0.001f);
-    step(2.5); // the entry vocal is over
-    harness->tap(entry(1));
-    EXPECT_EQ(playedCount(name), 1);
-    EXPECT_EQ(playedCount("tap.mp3"), 1);
-    step(1.0);
+    step(1.0); // 1.4 s after the first name
     harness->tap(entry(2));
+    EXPECT_EQ(playedCount("Other button.mp3"), 2);
     EXPECT_EQ(playedCount(Burger_View::NameVocal(burger_->WhichItem2)), 0) << "the 1.5 s timer runs";
-    step(0.6);
+    step(0.2);
     harness->tap(entry(2));
     EXPECT_EQ(playedCount(Burger_View::NameVocal(burger_->WhichItem2)), 1);
+    EXPECT_EQ(playedCount("tap.mp3"), 2);
 }
 
 TEST_F(BurgerCounter, BackKeyLeavesEarlyWithTheRowUntouched) {
