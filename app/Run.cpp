@@ -132,6 +132,42 @@ int runHeadless(const Options& o, const std::vector<ScriptEvent>& script, const 
     return code;
 }
 
+namespace {
+
+// Full screen at the desktop's own size, and back. The window first covers the whole display itself
+// (borderless, at the display's origin and size), then asks the window manager for its full-screen
+// state: with a window manager that is the usual full screen; without one (a kiosk, a bare X server)
+// the window still fills the screen, where a window manager's state alone would change nothing.
+struct FullscreenToggle {
+    bool on = false;
+    SDL_Rect windowed{};
+
+    void toggle(SDL_Window* window) {
+        if (on) {
+            SDL_SetWindowFullscreen(window, 0);
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            SDL_SetWindowSize(window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+            on = false;
+            return;
+        }
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(display, &screen) == 0) {
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, screen.x, screen.y);
+            SDL_SetWindowSize(window, screen.w, screen.h);
+        }
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            cw::logf("Window: no full-screen state from the window manager (%s)", SDL_GetError());
+        on = true;
+    }
+};
+
+} // namespace
+
 int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const GameHooks& hooks) {
     const bool driverForced = std::getenv("SDL_VIDEODRIVER") != nullptr;
     const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -153,9 +189,10 @@ int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const 
         return 1;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow("Cartwhistle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           o.windowWidth, o.windowHeight, flags);
+    FullscreenToggle fullscreen;
+    if (window && o.fullscreen) fullscreen.toggle(window);
     if (!window) {
         std::cerr << "cartwhistle: cannot open a window (" << SDL_GetError()
                   << "); run with --headless to play without a window\n";
@@ -206,10 +243,8 @@ int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const 
                 if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_BACKSPACE ||
                     ev.key.keysym.sym == SDLK_AC_BACK)
                     d->keyBack();
-                else if (ev.key.keysym.sym == SDLK_F11) {
-                    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                }
+                else if (ev.key.keysym.sym == SDLK_F11)
+                    fullscreen.toggle(window);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
@@ -247,12 +282,15 @@ int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const 
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     d->setFrameSize({float(ev.window.data1), float(ev.window.data2)});
                     break;
+                // The game pauses only when it cannot be seen: a window merely without focus (a parent
+                // clicking elsewhere on the desktop) goes on playing.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_HIDDEN:
                     goBackground(true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
                     goBackground(false);
                     break;
                 default:

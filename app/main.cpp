@@ -2,6 +2,7 @@
 // window; the game is reached only through its entry points.
 
 #include "GameEntry.h"
+#include "MultiLanguage.h"
 #include "Options.h"
 #include "Run.h"
 #include "Script.h"
@@ -21,9 +22,16 @@ int main(int argc, char** argv) {
     }
     const cwapp::Options& o = parsed.options;
     if (o.help) {
-        std::cout << cwapp::usageText();
+        std::cout << cwapp::usageText() << "\nLanguages (--language CODE):";
+        for (int id : kLanguageIdsByButton)
+            std::cout << " " << LanguageCodeForId(id);
+        std::cout << "; any other code plays in English (en).\n";
         return 0;
     }
+    // A device language the game does not speak falls back to English, as on a device; say so here.
+    if (!IsSupportedLanguageID(LanguageIdForCode(o.language)))
+        std::cerr << "cartwhistle: the game does not speak \"" << o.language
+                  << "\"; it plays in English (en), or in the language chosen in the game (see --help)\n";
     if (o.version) {
         std::cout << "cartwhistle " << CW_VERSION << "\n";
         return 0;

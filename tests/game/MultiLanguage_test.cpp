@@ -5,7 +5,10 @@
 #include "GameGlobals.h"
 #include "MultiLanguage.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -137,6 +140,33 @@ TEST(LanguageTables, CodesAndButtonsMapToTheirIds) {
     EXPECT_TRUE(IsSupportedLanguageID(41));
     EXPECT_FALSE(IsSupportedLanguageID(37));
     EXPECT_FALSE(IsSupportedLanguageID(0));
+}
+
+// The executable tells a grown-up which codes it knows and what an unknown one does.
+std::string runGame(const std::string& arguments, const std::string& dir) {
+    const std::string out = dir + "/out.txt";
+    const std::string command = "'" CW_CARTWHISTLE_EXE "' " + arguments + " > '" + out + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(out);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(CommandLineLanguages, HelpListsTheCodesAndAnUnknownCodeIsNamedWithItsFallback) {
+    const std::string dir = cwtest::MakeTempDir("cw_languages_");
+    ASSERT_FALSE(dir.empty());
+    const std::string help = runGame("--help", dir);
+    for (const char* code : {"en", "fr", "de", "es", "ru", "ko", "ja", "nl", "ar", "hi", "zh"})
+        EXPECT_NE(help.find(std::string(" ") + code), std::string::npos) << code << "\n" << help;
+
+    const std::string save = " --headless --seconds 0.1 --save-dir '" + dir + "/save'";
+    const std::string unknown = runGame("--language pt" + save, dir);
+    EXPECT_NE(unknown.find("\"pt\""), std::string::npos) << unknown;
+    EXPECT_NE(unknown.find("English (en)"), std::string::npos) << unknown;
+    for (const char* known : {"fr", "en"})
+        EXPECT_EQ(runGame(std::string("--language ") + known + save, dir).find("does not speak"),
+                  std::string::npos)
+            << known;
+    cwtest::RemoveDir(dir);
 }
 
 } // namespace
