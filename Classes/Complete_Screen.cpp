@@ -190,7 +190,7 @@ void Complete_Screen::EntryVocal() {
 }
 
 void Complete_Screen::Enable_KeyBack() {
-    if (leaving_) return;
+    if (leaving_ || booked_) return;
     setKeypadEnabled(true);
 }
 
@@ -232,7 +232,9 @@ void Complete_Screen::DigitIncrementMethod() {
     s.flush();
     coinLabel_->setString(coinText(coins));
 
+    // The day is booked: from here only Navigate2 leaves (a back press would start a second way out).
     setTouchEnabled(false);
+    setKeypadEnabled(false);
 
     for (int d = 5; d <= 10; ++d) {
         char key[32];

@@ -174,6 +174,35 @@ TEST_F(Reward, BackKeyJustBeforeTheCoinBooksNothing) {
     EXPECT_EQ(day(), 2);
 }
 
+// Once the coin is booked the back key is off: a press after 6.3 s (and a tap on the home button)
+// changes nothing, and the next day's hub comes 2.0 s after the coin, without a fade.
+TEST_F(Reward, BackKeyAndHomeButtonAreOffOnceTheCoinIsBooked) {
+    open({0, 3, {}});
+    step(kCoinAt + 0.1);
+    ASSERT_EQ(coins(), 1);
+    EXPECT_FALSE(screen_->isKeypadEnabled());
+    harness->back();
+    harness->tap(cw::testing::Harness::worldCenter(screen_->homeButton()));
+    EXPECT_FALSE(harness->soundPlayed("Other button.mp3"));
+    bool faded = false;
+    for (int f = 0; f < 60 && RunningClass() == "Complete_Screen"; ++f) {
+        harness->stepFrames(1);
+        faded |= harness->director().isInTransition();
+    }
+    EXPECT_FALSE(faded) << "the back key or the home button started a fade";
+    EXPECT_EQ(RunningClass(), "Complete_Screen") << "the hub comes 2.0 s after the coin";
+    screen_ = nullptr;
+    for (int f = 0; f < 60 && RunningClass() != "LevelScreen"; ++f) {
+        harness->stepFrames(1);
+        faded |= harness->director().isInTransition();
+    }
+    EXPECT_FALSE(faded);
+    EXPECT_EQ(RunningClass(), "LevelScreen");
+    EXPECT_EQ(harness->director().sceneStack().size(), 1u);
+    EXPECT_EQ(coins(), 1);
+    EXPECT_EQ(day(), 4);
+}
+
 TEST_F(Reward, HomeButtonGoesToTheTitleWithoutTheReward) {
     open({1, 4, {{5, 2}}});
     step(1.0);
