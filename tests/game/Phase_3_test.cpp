@@ -23,6 +23,21 @@ using cw::Vec2;
 
 namespace {
 
+// The shelves' home points: quadrants top left, top right, bottom left, bottom right, each with the
+// places of variants 1..3 from left to right.
+const Vec2 kShelfPlaces[4][3] = {{{270, 464}, {400, 464}, {533, 464}},
+                                 {{702, 464}, {833, 464}, {966, 464}},
+                                 {{270, 150}, {400, 150}, {533, 150}},
+                                 {{702, 150}, {833, 150}, {966, 150}}};
+// Where a wrong pick is shown before it goes home.
+const Vec2 kWrongShowPlace{185, 370};
+// Side panel entry slots, top to bottom.
+const Vec2 kEntrySlots[3] = {{66, 407}, {65, 293}, {66, 181}};
+
+std::string objectPicture(int kind, int variant) {
+    return "P4_Panel" + std::to_string(kind - 1) + "_Object" + std::to_string(variant - 1) + ".png";
+}
+
 struct Product {
     int kind;    // column of row 3 (1..6)
     int variant; // Commodity_Item (1..3)
@@ -70,6 +85,13 @@ class Shelves : public cwtest::GameTest {
 
     // Where a finger taps object (s, v).
     Vec2 at(int s, int v) const { return cw::testing::Harness::worldCenter(shelves_->object(s, v)); }
+
+    // Home point of object (s, v): kind slot s stands in quadrant q with (q + shift) % 4 == s.
+    Vec2 home(int s, int v) const {
+        for (int q = 0; q < 4; ++q)
+            if ((q + shelves_->Position_Shift) % 4 == s) return kShelfPlaces[q][v];
+        return {};
+    }
 
     // The wanted object of own entry k.
     std::pair<int, int> wanted(int k) const { return {k, shelves_->PanelSubItem[k] - 1}; }
@@ -124,8 +146,8 @@ TEST_F(Shelves, FourDistinctKindsInShuffledQuadrantsWithOwnKindsFirst) {
             const int s = (q + r) % 4;
             for (int v = 0; v < 3; ++v) {
                 cw::Sprite* o = shelves_->object(s, v);
-                EXPECT_EQ(o->getPosition(), Phase_3::kPlaces[q][v]);
-                EXPECT_EQ(o->pictureName(), Phase_3::ObjectPicture(shelves_->Slot_Kind[s] + 1, v + 1));
+                EXPECT_EQ(o->getPosition(), kShelfPlaces[q][v]);
+                EXPECT_EQ(o->pictureName(), objectPicture(shelves_->Slot_Kind[s] + 1, v + 1));
                 EXPECT_EQ(o->getAnchorPoint(), Vec2(0.5f, 0));
                 EXPECT_EQ(o->getLocalZOrder(), 2);
             }
@@ -164,6 +186,8 @@ TEST_P(ShelvesRightPick, RightObjectFliesToItsEntryAndTheDepartmentCompletes) {
     cw::Sprite* object = shelves_->object(s, v);
     cw::Sprite* sign = shelves_->Frame.RightSigns[0].get();
     ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->getPosition(), kEntrySlots[0] + Vec2(15, -15));
+    EXPECT_EQ(sign->getLocalZOrder(), 35);
     const Vec2 start = at(s, v);
     const int taps = played("tap.mp3");
     harness->down(start);
@@ -179,7 +203,7 @@ TEST_P(ShelvesRightPick, RightObjectFliesToItsEntryAndTheDepartmentCompletes) {
     } else if (pick.moveBy != Vec2()) {
         harness->move(start + pick.moveBy);
         harness->stepFrames(1);
-        EXPECT_EQ(object->getPosition(), shelves_->homePoint(s, v)) << "a small move does not drag";
+        EXPECT_EQ(object->getPosition(), home(s, v)) << "a small move does not drag";
     }
     harness->up(pick.toDropArea ? Vec2(164, 600) : start + pick.moveBy);
     harness->stepFrames(1);
@@ -226,13 +250,13 @@ TEST_F(Shelves, WrongPickBouncesHomeWithTheWrongIconAndChangesNothing) {
     EXPECT_EQ(playedAny(12, 14), 1) << "one try-again vocal";
     EXPECT_EQ(playedAny(1, 11), 0);
     step(0.5);
-    EXPECT_NEAR(object->getPositionX(), Phase_3::kWrongPlace.x, 0.5f);
-    EXPECT_NEAR(object->getPositionY(), Phase_3::kWrongPlace.y, 0.5f);
+    EXPECT_NEAR(object->getPositionX(), kWrongShowPlace.x, 0.5f);
+    EXPECT_NEAR(object->getPositionY(), kWrongShowPlace.y, 0.5f);
     step(0.5);
     EXPECT_NEAR(shelves_->wrongIcon()->getScale(), 0.5f, 0.05f);
     EXPECT_TRUE(harness->soundPlayed("wrong tap.mp3"));
     step(2.0);
-    EXPECT_EQ(object->getPosition(), shelves_->homePoint(0, 1));
+    EXPECT_EQ(object->getPosition(), home(0, 1));
     EXPECT_FLOAT_EQ(object->getScale(), 1.0f);
     EXPECT_EQ(object->getOpacity(), 255);
     EXPECT_EQ(object->getLocalZOrder(), 2);
@@ -289,7 +313,7 @@ TEST_F(Shelves, DragReleasedOutsideTheDropAreaGoesHomeUnjudged) {
     EXPECT_EQ(object->getLocalZOrder(), 50);
     EXPECT_EQ(playedAny(1, 14), 0);
     step(0.6);
-    EXPECT_EQ(object->getPosition(), shelves_->homePoint(s, v));
+    EXPECT_EQ(object->getPosition(), home(s, v));
     step(1.5);
     EXPECT_EQ(object->getLocalZOrder(), 2);
     EXPECT_EQ(shelves_->Picked_Count, 0);
@@ -369,6 +393,42 @@ TEST_F(Shelves, RightPickOnTheSecondPageReturnsThePanelToTheFirst) {
     EXPECT_EQ(shelves_->Frame.RightSigns[0]->getLocalZOrder(), 35);
     EXPECT_FLOAT_EQ(shelves_->Frame.RightSigns[0]->getScale(), 0.75f);
     EXPECT_EQ(shelves_->Frame.Entries[0]->getOpacity(), 150) << "the dimming survives the page change";
+}
+
+// On the second page of a four- or five-entry list (Scroll_Counter 4 or 5) a right pick leaves the
+// panel where it is; the new right sign waits behind the background until an up press brings the first
+// page back.
+TEST_F(Shelves, RightPickOnTheSecondPageOfAShortListLeavesThePanelThere) {
+    const std::vector<std::pair<int, int>> others[] = {{{1, 1}, {2, 4}}, {{1, 1}, {2, 4}, {4, 1}}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.size() + 2);
+        open({{1, 2}, {3, 3}}, other);
+        step(1.0);
+        harness->tap(cw::testing::Harness::worldCenter(shelves_->Frame.DownButton.get()));
+        step(1.1);
+        const int counter = int(other.size()) + 2;
+        ASSERT_EQ(shelves_->Frame.Scroll_Counter, counter);
+        auto [s, v] = wanted(0);
+        harness->tap(at(s, v));
+        ASSERT_EQ(shelves_->Picked_Count, 1);
+        step(1.6);
+        EXPECT_EQ(shelves_->Frame.Scroll_Counter, counter) << "the panel stays on the second page";
+        EXPECT_FLOAT_EQ(shelves_->Frame.Entries[0]->getScale(), 0.0f);
+        EXPECT_FLOAT_EQ(shelves_->Frame.Entries[3]->getScale(), 0.75f);
+        EXPECT_FLOAT_EQ(shelves_->Frame.RightSigns[0]->getScale(), 0.75f);
+        EXPECT_EQ(shelves_->Frame.RightSigns[0]->getLocalZOrder(), -1) << "the sign waits behind";
+        step(2.5); // the panel menu is back 4.0 s after the pick
+        EXPECT_EQ(shelves_->Frame.RightSigns[0]->getLocalZOrder(), -1);
+        harness->tap(cw::testing::Harness::worldCenter(shelves_->Frame.UpButton.get()));
+        step(0.4);
+        EXPECT_EQ(shelves_->Frame.RightSigns[0]->getLocalZOrder(), -1);
+        step(0.2);
+        EXPECT_EQ(shelves_->Frame.RightSigns[0]->getLocalZOrder(), 35) << "the first page brings it forward";
+        EXPECT_EQ(shelves_->Frame.RightSigns[1]->getLocalZOrder(), 35);
+        EXPECT_EQ(shelves_->Frame.Scroll_Counter, 3);
+        close();
+        ResetGameGlobals();
+    }
 }
 
 // Both kinds of pick end with a TouchOn in the object's sequence; once the last product is picked,

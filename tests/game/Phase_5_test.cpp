@@ -27,6 +27,17 @@ namespace {
 
 // The tint of a thumbnail whose drink was got.
 const cw::Color3B kDimmed{100, 100, 100};
+// Window places of drinks 0..7 and of their buttons, in the machine layer.
+const Vec2 kWindowPlaces[8] = {{341, 443}, {482, 443}, {631, 443}, {767, 443},
+                               {343, 242}, {487, 242}, {630, 242}, {773, 242}};
+const Vec2 kButtonPlaces[8] = {{342, 421}, {485, 421}, {628, 421}, {771, 421},
+                               {342, 221}, {485, 221}, {628, 221}, {771, 221}};
+// Where the tray drink rests, where a wrong drink is shown, and where the wrong icon stands.
+const Vec2 kTrayHome{566, 67};
+const Vec2 kWrongShowPlace{182.55f, 419.83f};
+const Vec2 kWrongIconPlace{182.55f, 400};
+// Side panel entry slots, top to bottom.
+const Vec2 kEntrySlots[3] = {{66, 407}, {65, 293}, {66, 181}};
 
 class Drinks : public cwtest::GameTest {
   protected:
@@ -118,18 +129,20 @@ TEST_F(Drinks, MachineShowsEightDrinksAndMarksTheWantedOnes) {
     EXPECT_EQ(machine_->Bottle_Column[0], 3);
     EXPECT_EQ(machine_->Bottle_Column[1], 7);
     EXPECT_EQ(machine_->Bottle_Column[2], 0);
-    for (int i = 0; i < Phase_5::kDrinks; ++i) {
+    for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         cw::Sprite* d = machine_->drink(i);
         EXPECT_EQ(d->getParent(), machine_->machineLayer());
-        EXPECT_EQ(d->getPosition(), Phase_5::kDrinkPlaces[size_t(i)]);
+        EXPECT_EQ(d->getPosition(), kWindowPlaces[i]);
+        EXPECT_EQ(machine_->button(i)->getPosition(), kButtonPlaces[i]);
+        EXPECT_EQ(machine_->button(i)->getParent(), machine_->machineLayer());
         EXPECT_EQ(d->getAnchorPoint(), Vec2(0.5f, 0));
         EXPECT_EQ(d->pictureName(), "P5_Used_Object" + std::to_string(i) + ".png");
         EXPECT_EQ(d->getTag(), i == 2 ? 1000 : i == 6 ? 1001 : 1000);
         EXPECT_EQ(machine_->button(i)->getChildren().size(), 1u);
     }
     cw::Sprite* tray = machine_->trayDrink();
-    EXPECT_EQ(tray->getPosition(), Phase_5::kTrayHome);
+    EXPECT_EQ(tray->getPosition(), kTrayHome);
     EXPECT_EQ(tray->getRotation(), -90);
     EXPECT_EQ(tray->getScale(), 0);
     ASSERT_EQ(machine_->Frame.RightSigns.size(), 2u);
@@ -138,7 +151,7 @@ TEST_F(Drinks, MachineShowsEightDrinksAndMarksTheWantedOnes) {
         EXPECT_EQ(sign->getTag(), 1000 + k);
         EXPECT_EQ(sign->getParent(), machine_);
         EXPECT_EQ(sign->getLocalZOrder(), 35);
-        EXPECT_EQ(sign->getPosition(), DepartmentFrame::Slots[k] + Vec2(25, -25));
+        EXPECT_EQ(sign->getPosition(), kEntrySlots[k] + Vec2(25, -25));
         EXPECT_EQ(sign->getScale(), 0);
     }
     EXPECT_EQ(machine_->Frame.Thumbnails[0]->pictureName(), "Level_5_thumb_3.png");
@@ -231,10 +244,10 @@ TEST_F(Drinks, WantedDrinkReleasedAnywhereFliesToItsEntryAndCompletes) {
     EXPECT_FALSE(machine_->isTouchEnabled()) << "the last wanted drink switches touch off";
     EXPECT_FALSE(machine_->isKeypadEnabled());
     // The flight ends with the drink put back home in the same frame, so the last frames are looked at.
-    const float way = Vec2(700, 720).distance(DepartmentFrame::Slots[0]);
+    const float way = Vec2(700, 720).distance(kEntrySlots[0]);
     float closest = 1e9f;
     while (harness->time() - released_ < 0.6) {
-        closest = std::min(closest, tray->getPosition().distance(DepartmentFrame::Slots[0]));
+        closest = std::min(closest, tray->getPosition().distance(kEntrySlots[0]));
         harness->stepFrames(1);
     }
     EXPECT_LT(closest, way / 20) << "the drink flies to entry 0";
@@ -242,7 +255,7 @@ TEST_F(Drinks, WantedDrinkReleasedAnywhereFliesToItsEntryAndCompletes) {
     cw::Sprite* sign = machine_->Frame.RightSigns[0].get();
     EXPECT_FLOAT_EQ(sign->getScale(), 0.75f);
     EXPECT_EQ(tray->getScale(), 0);
-    EXPECT_EQ(tray->getPosition(), Phase_5::kTrayHome);
+    EXPECT_EQ(tray->getPosition(), kTrayHome);
     EXPECT_EQ(tray->getOpacity(), 255);
     EXPECT_EQ(played("PARTICLE 1.mp3"), 1) << "the small burst at the sign";
     EXPECT_NE(machine_->Frame.Thumbnails[0]->getColor(), kDimmed);
@@ -298,12 +311,12 @@ TEST_F(Drinks, WrongDrinkGoesToTheWrongIconAndVanishes) {
     EXPECT_FALSE(machine_->isTouchEnabled());
     EXPECT_EQ(tray->getOpacity(), 254);
     sinceRelease(0.55);
-    EXPECT_NEAR(tray->getPositionX(), Phase_5::kWrongPlace.x, 0.5f);
-    EXPECT_NEAR(tray->getPositionY(), Phase_5::kWrongPlace.y, 0.5f);
+    EXPECT_NEAR(tray->getPositionX(), kWrongShowPlace.x, 0.5f);
+    EXPECT_NEAR(tray->getPositionY(), kWrongShowPlace.y, 0.5f);
     EXPECT_FLOAT_EQ(tray->getScale(), 1.1f);
     sinceRelease(0.75);
     EXPECT_NEAR(machine_->wrongIcon()->getScale(), 0.6f, 0.01f);
-    EXPECT_EQ(machine_->wrongIcon()->getPosition(), Phase_5::kWrongIconPlace);
+    EXPECT_EQ(machine_->wrongIcon()->getPosition(), kWrongIconPlace);
     EXPECT_EQ(played("wrong tap.mp3"), 1);
     EXPECT_EQ(tryAgains(), 0);
     sinceRelease(1.55);
@@ -314,7 +327,7 @@ TEST_F(Drinks, WrongDrinkGoesToTheWrongIconAndVanishes) {
     sinceRelease(2.55);
     EXPECT_TRUE(machine_->isTouchEnabled()) << "touch is back 2.5 s after the wrong drink";
     EXPECT_EQ(tray->getScaleY(), 0);
-    EXPECT_EQ(tray->getPosition(), Phase_5::kTrayHome);
+    EXPECT_EQ(tray->getPosition(), kTrayHome);
     EXPECT_EQ(tray->getRotation(), -90);
     EXPECT_EQ(tray->getOpacity(), 255);
     EXPECT_FLOAT_EQ(machine_->wrongIcon()->getScale(), 0.6f);
@@ -406,14 +419,14 @@ TEST_F(Drinks, InvisibleTrayDrinkCannotBePickedUp) {
     ASSERT_EQ(machine_->trayDrink()->getScaleY(), 0);
     ASSERT_NE(machine_->trayDrink()->getScaleX(), 0);
     const int taps = played("tap.mp3");
-    harness->down(Phase_5::kTrayHome);
+    harness->down(kTrayHome);
     harness->stepFrames(1);
     EXPECT_FALSE(machine_->Is_Dragging);
     harness->move({300, 500});
     harness->stepFrames(1);
     harness->up({300, 500});
     harness->stepFrames(1);
-    EXPECT_EQ(machine_->trayDrink()->getPosition(), Phase_5::kTrayHome);
+    EXPECT_EQ(machine_->trayDrink()->getPosition(), kTrayHome);
     EXPECT_EQ(played("tap.mp3"), taps);
     step(2.0);
     EXPECT_EQ(tryAgains(), 1) << "no second judgement";
@@ -478,6 +491,29 @@ TEST_F(Drinks, RowWithTooManyOrUnknownDrinksKeepsTheFirstThree) {
     EXPECT_FLOAT_EQ(machine_->Frame.RightSigns[2]->getScale(), 0.75f);
 }
 
+// Every drink's spoken name, said by a tap on its entry (three drinks listed at a time).
+TEST_F(Drinks, EveryDrinkSaysItsOwnName) {
+    const char* const names[9] = {"",           "SODA CAN .mp3",    "GRAPE JUICE .mp3", "WATER .mp3",
+                                  "BEENS .mp3", "MANGO JUICE .mp3", "GUAVA JUICE .mp3", "ICE CREAM .mp3",
+                                  "COFFE.mp3"};
+    const std::vector<int> lists[] = {{1, 2, 3}, {4, 5, 6}, {7, 8}};
+    for (const auto& columns : lists) {
+        ResetGameGlobals();
+        open(columns);
+        step(3.0);
+        for (size_t k = 0; k < columns.size(); ++k) {
+            SCOPED_TRACE(columns[k]);
+            const int before = played(names[columns[k]]);
+            harness->tap(cw::testing::Harness::worldCenter(machine_->Frame.Entries[k].get()));
+            EXPECT_EQ(played(names[columns[k]]), before + 1);
+            step(2.6);
+        }
+        machine_ = nullptr;
+        base.reset();
+        StopGame();
+    }
+}
+
 TEST_F(Drinks, SideEntriesSayTheWantedDrinksNames) {
     open({3, 8}, {{1, 2}});
     step(3.0);
@@ -518,7 +554,7 @@ TEST_F(Drinks, HintPulsesTheWantedDrinkThenTheTrayDrink) {
     open({5});
     step(4.1);
     EXPECT_GT(machine_->drink(4)->getScale(), 1.0f);
-    for (int i = 0; i < Phase_5::kDrinks; ++i) {
+    for (int i = 0; i < 8; ++i) {
         if (i != 4) {
             EXPECT_FLOAT_EQ(machine_->drink(i)->getScale(), 1.0f) << i;
         }
@@ -559,6 +595,15 @@ TEST_P(DrinksPaging, RightDrinkOnALaterPage) {
     EXPECT_EQ(machine_->Frame.RightSigns[0]->getLocalZOrder(), pc.signZ);
     EXPECT_FLOAT_EQ(machine_->Frame.RightSigns[0]->getScale(), 0.75f);
     EXPECT_FLOAT_EQ(machine_->Frame.Entries[0]->getScale(), pc.counterAfter == 3 ? 0.75f : 0.0f);
+    if (pc.signZ == -1) {
+        // An up press brings the first page back and the sign to the front after 0.5 s.
+        harness->tap(cw::testing::Harness::worldCenter(machine_->Frame.UpButton.get()));
+        step(0.4);
+        EXPECT_EQ(machine_->Frame.RightSigns[0]->getLocalZOrder(), -1);
+        step(0.2);
+        EXPECT_EQ(machine_->Frame.RightSigns[0]->getLocalZOrder(), 35);
+        EXPECT_EQ(machine_->Frame.Scroll_Counter, 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
