@@ -20,6 +20,33 @@ using cw::Vec2;
 
 namespace {
 
+// Ingredient names 1..9 (pictures "%s_Thumb.png", "%s_On_Burger.png", vocal "%s.mp3").
+const char* const kIngredientNames[10] = {"",      "Cabage", "Chees", "Cucumber", "Meat",
+                                          "Omlet", "Onion",  "Petty", "Sausage",  "Tomato"};
+// Grid cells 1..9, row by row from the top.
+const Vec2 kGridCells[10] = {{0, 0},     {605, 551}, {772, 551}, {940, 551}, {607, 382},
+                             {775, 382}, {939, 382}, {607, 202}, {773, 202}, {942, 202}};
+const Vec2 kOffScreen{10000, 10000};
+
+std::string thumbPicture(int i) {
+    return std::string(kIngredientNames[i]) + "_Thumb.png";
+}
+std::string nameVocal(int i) {
+    return std::string(kIngredientNames[i]) + ".mp3";
+}
+// Slot of a burger layer (x 333), its z-order, and the wrong mark beside it.
+Vec2 slotOf(int layer) {
+    return {333, layer == Burger_View::Bottom ? 299.0f : layer == Burger_View::Middle ? 363.0f : 449.0f};
+}
+int slotZ(int layer) {
+    return layer == Burger_View::Bottom ? 3 : layer == Burger_View::Middle ? 4 : 5;
+}
+Vec2 wrongMarkOf(int layer) {
+    return layer == Burger_View::Bottom   ? Vec2(442, 305)
+           : layer == Burger_View::Middle ? Vec2(443, 381)
+                                          : Vec2(442, 458);
+}
+
 class BurgerCounter : public cwtest::GameTest {
   protected:
     void TearDown() override {
@@ -57,13 +84,13 @@ class BurgerCounter : public cwtest::GameTest {
 
     Vec2 cell(int i) const { return cw::testing::Harness::worldCenter(burger_->Grid[i]); }
     int notWanted(int nth = 0) const {
-        for (int i = 1; i <= Burger_View::kIngredients; ++i)
+        for (int i = 1; i <= 9; ++i)
             if (burger_->layerOf(i) < 0 && nth-- == 0) return i;
         return 0;
     }
     // The recipe ingredient of a layer.
     int wantedFor(int layer) const {
-        for (int i = 1; i <= Burger_View::kIngredients; ++i)
+        for (int i = 1; i <= 9; ++i)
             if (burger_->layerOf(i) == layer) return i;
         return 0;
     }
@@ -99,16 +126,19 @@ TEST_F(BurgerCounter, BuildsTheGridTheRecipeAndItsPanel) {
     for (uint64_t seed : {1u, 2u, 9u}) {
         open(seed);
         std::set<int> cells;
-        for (int i = 1; i <= Burger_View::kIngredients; ++i) {
+        for (int i = 1; i <= 9; ++i) {
             const int c = burger_->Cell_Order[i];
             ASSERT_GE(c, 1);
             ASSERT_LE(c, 9);
             cells.insert(c);
-            EXPECT_EQ(burger_->Grid[i]->getPosition(), Burger_View::kCells[c]);
-            EXPECT_EQ(burger_->Grid[i]->pictureName(), Burger_View::ThumbPicture(i));
+            EXPECT_EQ(burger_->Grid[i]->getPosition(), kGridCells[c]);
+            EXPECT_EQ(burger_->Grid[i]->pictureName(), thumbPicture(i));
             EXPECT_EQ(burger_->Grid[i]->getTag(), i + 10);
             EXPECT_EQ(burger_->UseItem[i]->getTag(), i);
-            EXPECT_EQ(burger_->UseItem[i]->getPosition(), Burger_View::kOffScreen);
+            EXPECT_EQ(burger_->UseItem[i]->getPosition(), kOffScreen);
+            EXPECT_EQ(burger_->UseItem[i]->pictureName(),
+                      std::string(kIngredientNames[i]) + "_On_Burger.png");
+            EXPECT_EQ(burger_->Wrong_Mark[i]->pictureName(), "Wrong_Object_Icon.png");
         }
         EXPECT_EQ(cells.size(), 9u) << "the cell order is a permutation";
 
@@ -117,7 +147,7 @@ TEST_F(BurgerCounter, BuildsTheGridTheRecipeAndItsPanel) {
         ASSERT_EQ(burger_->Frame.Entries.size(), 3u);
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(burger_->Frame.Entries[k]->getTag(), 1000 + k);
-            EXPECT_EQ(burger_->Frame.Thumbnails[k]->pictureName(), Burger_View::ThumbPicture(recipe[k]));
+            EXPECT_EQ(burger_->Frame.Thumbnails[k]->pictureName(), thumbPicture(recipe[k]));
             EXPECT_FLOAT_EQ(burger_->Frame.Thumbnails[k]->getScale(), 0.8f);
             EXPECT_FALSE(burger_->Frame.RightSigns[k]->isVisible());
             EXPECT_EQ(burger_->Frame.RightSigns[k]->getTag(), 1000 + recipe[k]);
@@ -199,9 +229,8 @@ TEST_F(BurgerCounter, ThreeLayersCloseTheBurgerAndReturnAsGot) {
         const int i = wantedFor(layer);
         dragTo(i, kOnBun);
         step(0.55);
-        EXPECT_EQ(burger_->UseItem[i]->getPosition(),
-                  Vec2(Burger_View::kBurgerX, Burger_View::kSlotY[layer]));
-        EXPECT_EQ(burger_->UseItem[i]->getLocalZOrder(), Burger_View::kSlotZ[layer]);
+        EXPECT_EQ(burger_->UseItem[i]->getPosition(), slotOf(layer));
+        EXPECT_EQ(burger_->UseItem[i]->getLocalZOrder(), slotZ(layer));
         EXPECT_EQ(burger_->UseItem[i]->getOpacity(), 254);
         const int k = layer == Burger_View::Top ? 0 : layer == Burger_View::Middle ? 1 : 2;
         EXPECT_EQ(burger_->Frame.Entries[k]->getOpacity(), 254);
@@ -314,8 +343,7 @@ TEST_P(BurgerReleases, FollowTheRulesInOrder) {
     cw::Sprite* picture = burger_->UseItem[i];
     const std::string how = r.how;
     if (how == "placed") {
-        EXPECT_EQ(picture->getPosition(),
-                  Vec2(Burger_View::kBurgerX, Burger_View::kSlotY[Burger_View::Middle]));
+        EXPECT_EQ(picture->getPosition(), slotOf(Burger_View::Middle));
         step(0.3);
         EXPECT_EQ(picture->getOpacity(), 254);
         EXPECT_EQ(burger_->Middle_Placed, 1);
@@ -326,21 +354,20 @@ TEST_P(BurgerReleases, FollowTheRulesInOrder) {
         EXPECT_EQ(burger_->Middle_Placed, 0);
     } else if (how == "back") {
         step(0.3);
-        EXPECT_EQ(picture->getPosition(), Burger_View::kOffScreen);
+        EXPECT_EQ(picture->getPosition(), kOffScreen);
         EXPECT_EQ(playedSince(sounds, "Food Put On Bread.mp3"), 0);
         EXPECT_EQ(playedSince(sounds, "NOT THAT 1.mp3") + playedSince(sounds, "TRY ANOTHER 1.mp3"), 0);
     } else {
         // Shown on the bottom layer (it is empty) with the cross beside it, then back and free again.
         step(0.55);
-        EXPECT_EQ(picture->getPosition(),
-                  Vec2(Burger_View::kBurgerX, Burger_View::kSlotY[Burger_View::Bottom]));
+        EXPECT_EQ(picture->getPosition(), slotOf(Burger_View::Bottom));
         EXPECT_EQ(picture->getOpacity(), 254);
-        EXPECT_EQ(burger_->Wrong_Mark[i]->getPosition(), Burger_View::kWrongMark[Burger_View::Bottom]);
+        EXPECT_EQ(burger_->Wrong_Mark[i]->getPosition(), wrongMarkOf(Burger_View::Bottom));
         EXPECT_EQ(playedSince(sounds, r.vocal), 1);
         step(1.2);
-        EXPECT_EQ(picture->getPosition(), Burger_View::kOffScreen);
+        EXPECT_EQ(picture->getPosition(), kOffScreen);
         EXPECT_EQ(picture->getOpacity(), 255);
-        EXPECT_EQ(burger_->Wrong_Mark[i]->getPosition(), Burger_View::kOffScreen);
+        EXPECT_EQ(burger_->Wrong_Mark[i]->getPosition(), kOffScreen);
         EXPECT_EQ(burger_->Bottom_Placed, 0);
     }
 }
@@ -379,8 +406,8 @@ TEST_F(BurgerCounter, WrongIngredientShowsOnTheFirstEmptyOfBottomThenTop) {
         dragTo(wrong, {330, 440}); // zone 3
         const size_t sounds = harness->sounds().size();
         step(0.55);
-        EXPECT_EQ(burger_->UseItem[wrong]->getPositionY(), Burger_View::kSlotY[s.shown]) << s.vocal;
-        EXPECT_EQ(burger_->Wrong_Mark[wrong]->getPosition(), Burger_View::kWrongMark[s.shown]);
+        EXPECT_EQ(burger_->UseItem[wrong]->getPositionY(), slotOf(s.shown).y) << s.vocal;
+        EXPECT_EQ(burger_->Wrong_Mark[wrong]->getPosition(), wrongMarkOf(s.shown));
         EXPECT_EQ(playedSince(sounds, s.vocal), 1);
         step(1.5);
     }
@@ -415,7 +442,7 @@ TEST_F(BurgerCounter, BusyIngredientsCannotBePicked) {
     EXPECT_EQ(burger_->Selected_Ingredient, 0);
     harness->up(cell(wrong));
     harness->stepFrames(1);
-    EXPECT_EQ(burger_->UseItem[wrong]->getPositionY(), Burger_View::kSlotY[Burger_View::Bottom]);
+    EXPECT_EQ(burger_->UseItem[wrong]->getPositionY(), slotOf(Burger_View::Bottom).y);
 }
 
 // The item-name timer is a node of its own: a name is said while the entry vocal plays, and names are
@@ -428,7 +455,7 @@ TEST_F(BurgerCounter, EntryTapSaysTheIngredientWhileTheEntryVocalPlays) {
     };
     step(1.5); // the entry vocal is playing on the background
     ASSERT_GT(burger_->Background->getNumberOfRunningActions(), 0u);
-    const std::string name = Burger_View::NameVocal(burger_->WhichItem1);
+    const std::string name = nameVocal(burger_->WhichItem1);
     harness->tap(entry(1));
     EXPECT_EQ(playedCount("Other button.mp3"), 1);
     EXPECT_EQ(playedCount("tap.mp3"), 1);
@@ -438,10 +465,10 @@ TEST_F(BurgerCounter, EntryTapSaysTheIngredientWhileTheEntryVocalPlays) {
     step(1.0); // 1.4 s after the first name
     harness->tap(entry(2));
     EXPECT_EQ(playedCount("Other button.mp3"), 2);
-    EXPECT_EQ(playedCount(Burger_View::NameVocal(burger_->WhichItem2)), 0) << "the 1.5 s timer runs";
+    EXPECT_EQ(playedCount(nameVocal(burger_->WhichItem2)), 0) << "the 1.5 s timer runs";
     step(0.2);
     harness->tap(entry(2));
-    EXPECT_EQ(playedCount(Burger_View::NameVocal(burger_->WhichItem2)), 1);
+    EXPECT_EQ(playedCount(nameVocal(burger_->WhichItem2)), 1);
     EXPECT_EQ(playedCount("tap.mp3"), 2);
 }
 
