@@ -30,6 +30,28 @@ const char* const kCheers[8] = {"AWESOME .mp3",        "FANTASTIC .mp3",    "GOO
                                 "GREAT .mp3",          "IMPRESSIVE .mp3",   "PERFECT .mp3",
                                 "YOU ARE CLEVER .mp3", "YOU ARE GREAT .mp3"};
 
+// Toys 1..12: start position on the table and spoken name.
+struct ToyRow {
+    Vec2 start;
+    const char* name;
+};
+const ToyRow kToyTable[13] = {{{0, 0}, ""},
+                              {{477, 443}, "SCOOTER .mp3"},
+                              {{695, 442}, "TRAIN .mp3"},
+                              {{566, 389}, "BALL .mp3"},
+                              {{321, 394}, "TRUMPET .mp3"},
+                              {{802, 448}, "BUNNY .mp3"},
+                              {{881, 359}, "CAR.mp3"},
+                              {{362, 351}, "UFO .mp3"},
+                              {{486, 306}, "AIROPLANE.mp3"},
+                              {{821, 327}, "TRAIN ENGINE .mp3"},
+                              {{301, 300}, "TORTOISE .mp3"},
+                              {{644, 341}, "TEDDY .mp3"},
+                              {{414, 234}, "CATTERPILLAR .mp3"}};
+// Where a found toy is shown, and where it flies for entry 0 and entry 1.
+const Vec2 kShowPoint{575, 371};
+const Vec2 kFlightTargets[2] = {{69, 397}, {69, 288}};
+
 class Toys : public cwtest::GameTest {
   protected:
     void TearDown() override {
@@ -124,17 +146,15 @@ TEST_F(Toys, PileOfTwelveToysAndThePanel) {
     EXPECT_EQ(view_->Total_Item, 2);
     EXPECT_EQ(view_->Toys_To_Find, 2);
     EXPECT_EQ(view_->Uniform_Scale, 1.0f);
-    for (int n = 1; n <= Toy_View::kToys; ++n) {
+    for (int n = 1; n <= 12; ++n) {
         SCOPED_TRACE(n);
         cw::Sprite* toy = view_->toy(n);
         EXPECT_EQ(toy->getTag(), n);
         EXPECT_EQ(toy->getLocalZOrder(), n);
-        EXPECT_EQ(toy->getPosition(), view_->Toy_Start_Position[size_t(n)]);
+        EXPECT_EQ(toy->getPosition(), kToyTable[n].start);
         EXPECT_EQ(toy->pictureName(), "Toy_View_Use_" + std::to_string(n) + ".png");
         EXPECT_EQ(toy->getParent(), view_);
     }
-    EXPECT_EQ(view_->Toy_Start_Position[1], Vec2(477, 443));
-    EXPECT_EQ(view_->Toy_Start_Position[12], Vec2(414, 234));
     EXPECT_EQ(view_->flare()->getScale(), 0);
     EXPECT_EQ(view_->backdrop()->getScale(), 0);
     EXPECT_EQ(view_->particles()->getLocalZOrder(), 100000);
@@ -182,7 +202,7 @@ TEST_F(Toys, OneListedToyFoundIsShownThenFliesToItsEntryAndCompletes) {
     EXPECT_EQ(Items_To_Get[2][5], 5);
     EXPECT_EQ(Items_To_Get[3][1], 1);
     until(t0, 1.05);
-    EXPECT_EQ(toy->getPosition(), Toy_View::kShowPoint);
+    EXPECT_EQ(toy->getPosition(), kShowPoint);
     EXPECT_TRUE(view_->flareParticle()->isActive());
     EXPECT_EQ(played("right toy selection.mp3"), 0);
     until(t0, 1.25);
@@ -194,13 +214,13 @@ TEST_F(Toys, OneListedToyFoundIsShownThenFliesToItsEntryAndCompletes) {
     EXPECT_FALSE(sign(0)->isVisible());
     until(t0, 2.55);
     EXPECT_EQ(toy->getScale(), 0);
-    EXPECT_EQ(toy->getPosition(), Toy_View::kEntryTargets[0]);
+    EXPECT_EQ(toy->getPosition(), kFlightTargets[0]);
     EXPECT_TRUE(sign(0)->isVisible());
     EXPECT_EQ(played("particle.mp3"), 1);
     EXPECT_EQ(cheers(), 0) << "no cheering with one toy";
     until(t0, 3.05);
     EXPECT_TRUE(view_->isTouchEnabled()) << "touch comes back; the toys are locked instead";
-    for (int n = 1; n <= Toy_View::kToys; ++n)
+    for (int n = 1; n <= 12; ++n)
         EXPECT_GT(view_->toy(n)->getNumberOfRunningActions(), 0u) << n;
     until(t0, 4.05);
     EXPECT_EQ(played("PARTICLE 1.mp3"), 1) << "the completion shower 3.5 s after completion";
@@ -230,7 +250,7 @@ TEST_F(Toys, TwoListedToysBothFoundCheerAndComplete) {
     EXPECT_EQ(view_->Toys_Found, 2);
     EXPECT_EQ(played("right toy selection.mp3"), selections) << "entry 1: not at the release";
     until(t1, 2.55);
-    EXPECT_EQ(view_->toy(8)->getPosition(), Toy_View::kEntryTargets[1]);
+    EXPECT_EQ(view_->toy(8)->getPosition(), kFlightTargets[1]);
     EXPECT_TRUE(sign(1)->isVisible());
     EXPECT_EQ(cheers(), 2);
     EXPECT_EQ(Items_To_Get[6][2], -1);
@@ -280,12 +300,12 @@ TEST_F(Toys, OverlappingToysAllRiseAndTheLowestNumberedIsTaken) {
     ASSERT_TRUE(view_->toy(3)->getBoundingBox().containsPoint(p));
     ASSERT_TRUE(view_->toy(11)->getBoundingBox().containsPoint(p));
     std::vector<int> hit;
-    for (int n = 1; n <= Toy_View::kToys; ++n)
+    for (int n = 1; n <= 12; ++n)
         if (view_->toy(n)->getBoundingBox().containsPoint(p)) hit.push_back(n);
     harness->down(p);
     harness->stepFrames(1);
     EXPECT_EQ(view_->Selected_Toy, hit.front());
-    for (int n = 1; n <= Toy_View::kToys; ++n) {
+    for (int n = 1; n <= 12; ++n) {
         const bool rose = std::find(hit.begin(), hit.end(), n) != hit.end();
         EXPECT_EQ(view_->toy(n)->getLocalZOrder(), rose ? 30 : n) << n;
     }
@@ -349,6 +369,27 @@ TEST_F(Toys, EntryButtonsSayTheToyNamesBehindTheTimer) {
     harness->tap(entryAt(2));
     EXPECT_EQ(played("tap.mp3"), 2);
     EXPECT_EQ(played("Other button.mp3"), otherButton + 6);
+}
+
+// Every toy's spoken name, said by a tap on its entry once the entry vocal is over (two toys listed
+// at a time; the item-name timer runs 2.5 s).
+TEST_F(Toys, EveryToySaysItsOwnName) {
+    for (int first = 1; first <= 11; first += 2) {
+        ResetGameGlobals();
+        open({first, first + 1});
+        step(4.8);
+        for (int k = 0; k < 2; ++k) {
+            const int n = first + k;
+            SCOPED_TRACE(n);
+            const int before = played(kToyTable[n].name);
+            harness->tap(entryAt(k));
+            EXPECT_EQ(played(kToyTable[n].name), before + 1);
+            step(2.6);
+        }
+        view_ = nullptr;
+        base.reset();
+        StopGame();
+    }
 }
 
 TEST_F(Toys, TouchingAToyCutsTheEntryVocal) {
