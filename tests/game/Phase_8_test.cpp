@@ -21,6 +21,21 @@ using cw::Vec2;
 
 namespace {
 
+// Kinds 0..2 (trousers, shoes, T-shirt): fitting and oversized piece at home, body target, name.
+struct KindRow {
+    Vec2 fittingHome, oversizedHome, bodyTarget;
+    const char* name;
+};
+const KindRow kKinds[3] = {{{694, 413}, {593, 360}, {333, 115}, "BOTTOM.mp3"},
+                           {{690, 195}, {870, 192}, {325, 12}, "SHOES .mp3"},
+                           {{923, 382}, {848, 368}, {333, 200}, "TOP .mp3"}};
+// playVocal's table, rows 1..11.
+const std::vector<std::string> kVocalTable = {
+    "OH THAT'S TOO BIG .mp3", "NO TRY ANOTHER 1.mp3", "OH THAT'S TOO SMALL .mp3",
+    "TOO SMALL.mp3",          "GREAT .mp3",           "IMPRESSIVE .mp3",
+    "THAT'S AWESOME.mp3",     "THAT'S NICE .mp3",     "WONDERFUL .mp3",
+    "YOU ARE CLEVER .mp3",    "YOU ARE GREAT .mp3"};
+
 class ClothesFitting : public cwtest::GameTest {
   protected:
     void TearDown() override {
@@ -72,8 +87,8 @@ class ClothesFitting : public cwtest::GameTest {
     std::vector<int> vocalRowsSince(size_t from) const {
         std::vector<int> rows;
         for (size_t k = from; k < harness->sounds().size(); ++k) {
-            auto it = std::find(Phase_8::kVocals.begin(), Phase_8::kVocals.end(), harness->sounds()[k].file);
-            if (it != Phase_8::kVocals.end()) rows.push_back(int(it - Phase_8::kVocals.begin()) + 1);
+            auto it = std::find(kVocalTable.begin(), kVocalTable.end(), harness->sounds()[k].file);
+            if (it != kVocalTable.end()) rows.push_back(int(it - kVocalTable.begin()) + 1);
         }
         return rows;
     }
@@ -99,19 +114,19 @@ TEST_F(ClothesFitting, BuildsTheRoomThePiecesAndTheListedEntry) {
         open(column);
         EXPECT_EQ(clothes_->WhichPanel1, column - 1);
         EXPECT_EQ(clothes_->Total_Item, 1);
-        for (int k = 0; k < Phase_8::kKinds; ++k) {
+        for (int k = 0; k < 3; ++k) {
             cw::Sprite* small = clothes_->Small[k];
             cw::Sprite* big = clothes_->Big[k];
-            EXPECT_EQ(small->pictureName(), Phase_8::SmallPicture(k));
-            EXPECT_EQ(big->pictureName(), Phase_8::BigPicture(k));
-            EXPECT_EQ(small->getPosition(), Phase_8::kSmallHome[k]);
-            EXPECT_EQ(big->getPosition(), Phase_8::kBigHome[k]);
+            EXPECT_EQ(small->pictureName(), "P8_BoyGirl1_Small" + std::to_string(k + 1) + ".png");
+            EXPECT_EQ(big->pictureName(), "P8_BoyGirl1_Big" + std::to_string(k + 1) + ".png");
+            EXPECT_EQ(small->getPosition(), kKinds[k].fittingHome);
+            EXPECT_EQ(big->getPosition(), kKinds[k].oversizedHome);
             EXPECT_EQ(small->getAnchorPoint(), Vec2(0.5f, 0));
             EXPECT_EQ(small->getLocalZOrder(), 3);
             EXPECT_EQ(small->getTag(), k == column - 1 ? 1000 : 900 + k);
             EXPECT_EQ(big->getTag(), 0);
             // A tap on the middle of a piece hits that piece and no fitting piece of another kind.
-            for (int j = 0; j < Phase_8::kKinds; ++j) {
+            for (int j = 0; j < 3; ++j) {
                 if (j == k) continue;
                 EXPECT_FALSE(clothes_->Small[j]->getBoundingBox().containsPoint(centre(small)));
                 EXPECT_FALSE(clothes_->Small[j]->getBoundingBox().containsPoint(centre(big)));
@@ -136,6 +151,10 @@ TEST_F(ClothesFitting, BuildsTheRoomThePiecesAndTheListedEntry) {
         step(0.55);
         EXPECT_EQ(playedCount("CHOOSE THE RIGHT 1.mp3"), 1);
         EXPECT_EQ(HostCalls("sendScreen").back().arg, "Cartwhistle_Phase_8");
+        // The listed kind's own entry says its name.
+        step(0.5);
+        harness->tap(centre(clothes_->Frame.Entries[0]));
+        EXPECT_EQ(playedCount(kKinds[column - 1].name), 1);
         TearDown();
         ResetGameGlobals();
     }
@@ -165,7 +184,7 @@ TEST_P(ClothesRightPiece, CompletesTheDepartment) {
     EXPECT_FALSE(clothes_->isKeypadEnabled());
     EXPECT_EQ(playedSince(sounds, "object tap.mp3"), 1);
     step(0.25);
-    EXPECT_EQ(piece->getPosition(), Phase_8::kBodyTarget[kind]);
+    EXPECT_EQ(piece->getPosition(), kKinds[kind].bodyTarget);
     EXPECT_EQ(piece->getOpacity(), 0);
     EXPECT_EQ(reaction(), kHappy[kind]);
     EXPECT_EQ(playedSince(sounds, std::string("Panda_") + kHappy[kind] + ".mp3"), 1);
@@ -223,7 +242,7 @@ TEST_P(ClothesWrongPiece, IsTriedOnAndComesHome) {
     const size_t sounds = harness->sounds().size();
     harness->drag(centre(piece), kOnBody, 8);
     step(0.25);
-    EXPECT_EQ(piece->getPosition(), Phase_8::kBodyTarget[w.kind]);
+    EXPECT_EQ(piece->getPosition(), kKinds[w.kind].bodyTarget);
     EXPECT_EQ(piece->getOpacity(), 0);
     EXPECT_EQ(reaction(), w.animation);
     EXPECT_TRUE(clothes_->isTouchEnabled());
@@ -261,7 +280,7 @@ TEST_F(ClothesFitting, PieceLetGoAwayFromTheCharacterGoesHome) {
     harness->drag(centre(small), {800, 650}, 6);
     EXPECT_EQ(small->getLocalZOrder(), 50);
     step(0.25);
-    EXPECT_EQ(small->getPosition(), Phase_8::kSmallHome[0]);
+    EXPECT_EQ(small->getPosition(), kKinds[0].fittingHome);
     EXPECT_EQ(small->getLocalZOrder(), 3);
     EXPECT_EQ(small->getOpacity(), 254) << "a fitting piece keeps the touched mark";
     EXPECT_EQ(clothes_->Selected_Small, -1);
@@ -269,7 +288,7 @@ TEST_F(ClothesFitting, PieceLetGoAwayFromTheCharacterGoesHome) {
     cw::Sprite* big = clothes_->Big[1];
     harness->drag(centre(big), {800, 700}, 6);
     step(0.25);
-    EXPECT_EQ(big->getPosition(), Phase_8::kBigHome[1]);
+    EXPECT_EQ(big->getPosition(), kKinds[1].oversizedHome);
     EXPECT_EQ(big->getOpacity(), 255);
     EXPECT_EQ(small->getOpacity(), 255) << "the oversized return sends all pieces home";
     EXPECT_TRUE(reaction() == "Idle" || reaction() == "Right") << "nothing was tried on: " << reaction();
@@ -296,9 +315,9 @@ TEST_F(ClothesFitting, VocalsLessThanThreeSecondsApartAreDropped) {
 TEST_F(ClothesFitting, WithoutClothesOnTheListEveryFittingPieceIsTooSmall) {
     open(0, 4, 3);
     EXPECT_EQ(clothes_->Total_Item, 0);
-    for (int k = 0; k < Phase_8::kKinds; ++k)
+    for (int k = 0; k < 3; ++k)
         EXPECT_EQ(clothes_->Small[k]->getTag(), 900 + k);
-    for (int k = 0; k < Phase_8::kKinds; ++k) {
+    for (int k = 0; k < 3; ++k) {
         const size_t sounds = harness->sounds().size();
         harness->tap(centre(clothes_->Small[k]));
         step(3.2);
@@ -324,8 +343,8 @@ TEST_F(ClothesFitting, TapDroppedDuringTheHintDoesNotLeaveThePieceSelected) {
     harness->tap(centre(clothes_->Big[2]));
     step(0.25);
     EXPECT_EQ(reaction(), "Lose_T_Shirt");
-    EXPECT_EQ(clothes_->Big[2]->getPosition(), Phase_8::kBodyTarget[2]);
-    EXPECT_EQ(listed->getPosition(), Phase_8::kSmallHome[0]);
+    EXPECT_EQ(clothes_->Big[2]->getPosition(), kKinds[2].bodyTarget);
+    EXPECT_EQ(listed->getPosition(), kKinds[0].fittingHome);
     step(4.0);
     EXPECT_FALSE(popped());
     EXPECT_EQ(Items_To_Get[8][1], 1);
