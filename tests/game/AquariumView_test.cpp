@@ -5,6 +5,7 @@
 #include "AquariumView.h"
 #include "Autoplay.h"
 #include "GameGlobals.h"
+#include "SkeletonHelpers.h"
 #include "Toddler.h"
 
 #include "cw/cw.h"
@@ -23,6 +24,17 @@
 using cw::Vec2;
 
 namespace {
+
+// The net's mouth lies 50 left of and 30 above the finger.
+const Vec2 kMouthOffset{-50, 30};
+// The panel's three entry slots, and where a caught creature flies for each.
+const Vec2 kEntrySlots[3] = {{66, 357}, {65, 243}, {66, 131}};
+const Vec2 kFlyTo[3] = {{47, 350}, {47, 250}, {47, 125}};
+
+// Spoken name of creature 1..5 on the panel.
+std::string creatureName(int index) {
+    return index == 2 ? "SEA HORSE .mp3" : index == 5 ? "OCTOPUS.mp3" : "FISH.mp3";
+}
 
 class Aquarium : public cwtest::GameTest {
   protected:
@@ -71,11 +83,11 @@ class Aquarium : public cwtest::GameTest {
     // Where the finger goes so that the net's mouth lies on the middle of `node`.
     static Vec2 fingerFor(const cw::Node* node) {
         const cw::Rect box = node->getBoundingBox();
-        return Vec2(box.midX(), box.midY()) - AquariumView::kMouthOffset;
+        return Vec2(box.midX(), box.midY()) - kMouthOffset;
     }
     // Creatures (tags 1..6, the crab 7) whose box holds the mouth of a finger at `finger`.
     std::set<int> under(Vec2 finger) const {
-        const Vec2 mouth = finger + AquariumView::kMouthOffset;
+        const Vec2 mouth = finger + kMouthOffset;
         std::set<int> hit;
         for (int i = 1; i <= 6; ++i)
             if (tank_->creature(i)->getBoundingBox().containsPoint(mouth)) hit.insert(i);
@@ -129,7 +141,7 @@ TEST_F(Aquarium, DrawsOneToThreeDistinctCreaturesAndShowsThemInThePanel) {
             const int index = tank_->order(e);
             cw::MenuItemImage* button = tank_->Frame.Entries[e].get();
             EXPECT_EQ(button->getTag(), 1000 + e);
-            EXPECT_EQ(button->getPosition(), AquariumView::kSlots[e]);
+            EXPECT_EQ(button->getPosition(), kEntrySlots[e]);
             if (e >= n) {
                 EXPECT_EQ(index, 0);
                 EXPECT_EQ(button->getOpacity(), 254);
@@ -216,6 +228,121 @@ TEST_F(Aquarium, RoamingCreaturesTurnTowardsTheirTargetAndStayInTheirBox) {
     EXPECT_FLOAT_EQ(p.y, 143);
 }
 
+// Each creature's idle act, 3.5 s after its first leg began (4.0 s for the octopus): fish 1 starts its
+// next leg at once, fish 3 rolls its eyes and blows bubbles, fish 19 dashes about the tank, the
+// octopus squirts ink and fish 10 backs off in a cloud of bubbles; the sea horse only bobs.
+TEST_F(Aquarium, EveryCreaturePlaysItsOwnIdleAct) {
+    open(2);
+    const double built = harness->time() - 1.0 / 60;
+    // The dash's first corners, and how near the dasher came to each.
+    const Vec2 corners[] = {{136, 544}, {638, 35}, {532, 672}, {849, 118}};
+    float closest[4] = {1e9f, 1e9f, 1e9f, 1e9f};
+    auto at = [&](double t) {
+        while (harness->time() - built < t - 1e-6) {
+            harness->stepFrames(1);
+            for (int k = 0; k < 4; ++k)
+                closest[k] = std::min(closest[k], tank_->creature(4)->getPosition().distance(corners[k]));
+        }
+    };
+    auto animation = [&](int i, int track) {
+        cw::TrackEntry* e = tank_->creature(i)->getCurrent(track);
+        return e ? e->animationName : std::string();
+    };
+    auto playedAfter = [&](const std::string& file, double t) {
+        for (const auto& r : harness->sounds())
+            if (r.file == file && r.time - built >= t - 0.02) return r.time - built;
+        return -1.0;
+    };
+    cw::SkeletonNode* dasher = tank_->creature(4);
+    cw::SkeletonNode* bubbler = tank_->creature(6);
+    const Vec2 firstTarget1 = tank_->lastTarget(1);
+    at(3.45);
+    EXPECT_EQ(tank_->lastTarget(1), firstTarget1) << "fish 1 is still on its first leg";
+    EXPECT_EQ(dasher->getOpacity(), 255);
+    at(3.55);
+    const Vec2 bubblerPushed = bubbler->getPosition();
+    // Fish 1: no act, the next leg at once.
+    EXPECT_NE(tank_->lastTarget(1), firstTarget1);
+    // Fish 3: eyeball and bubble, its sound 0.5 s later.
+    EXPECT_EQ(animation(3, 1), "Swim_eyeball");
+    EXPECT_TRUE(tank_->creature(3)->hasQueued(1));
+    // Fish 19: the dash begins with "Tap", busy (254), with the eyeball sound.
+    EXPECT_EQ(animation(4, 0), "Tap");
+    EXPECT_EQ(dasher->getOpacity(), 254);
+    EXPECT_NEAR(playedAfter("Fish_eyeball_movement.mp3", 3.45), 3.5, 0.05);
+    // Fish 10: bubbles.
+    EXPECT_EQ(animation(6, 0), "Under_bubble");
+    EXPECT_NEAR(playedAfter("Fish_Under_bubble.mp3", 3.45), 3.5, 0.05);
+    const Vec2 fish3 = tank_->creature(3)->getPosition();
+    at(4.05);
+    EXPECT_EQ(tank_->creature(3)->getPosition(), fish3) << "fish 3 stays put during its act";
+    EXPECT_NEAR(playedAfter("Fish_eyeball_movement.mp3", 3.9), 4.0, 0.05) << "fish 3's sound";
+    // The bubbler backs off 30 against the way it faces in 0.5 s (a few frames of it had gone at 3.55).
+    at(4.2);
+    const float pushed = bubbler->getPositionX() - bubblerPushed.x;
+    EXPECT_NEAR(std::abs(pushed), 28, 1.5f);
+    EXPECT_EQ(pushed < 0, bubbler->getScaleX() < 0) << "against its facing";
+    EXPECT_FLOAT_EQ(bubbler->getPositionY(), bubblerPushed.y);
+    // The octopus: "Tap", its sound, the ink rising.
+    EXPECT_EQ(animation(5, 0), "Tap");
+    EXPECT_NEAR(playedAfter("Octopus_Tap.mp3", 3.9), 4.0, 0.05);
+    at(4.45);
+    for (cw::Node* ink : harness->findByPicture("black.png")) {
+        EXPECT_GT(ink->getScale(), 0.8f) << "the ink grows to full size";
+    }
+    EXPECT_EQ(harness->findByPicture("black.png").size(), 2u);
+    at(4.6);
+    for (cw::Node* ink : harness->findByPicture("black.png")) {
+        EXPECT_FLOAT_EQ(ink->getScale(), 0.0f);
+    }
+    // The dash visits its first corners after "Tap", 0.22 s a leg, and the fish roams again after it.
+    const double tap = GetAnimationDuration(dasher, "Tap");
+    at(std::max(4.6, 3.5 + tap + 4 * 0.22 + 0.05));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_LT(closest[k], 40.0f) << "corner " << k;
+    }
+    EXPECT_GE(playedAfter("Fish_Touch_Left.mp3", 3.5), 3.5 + tap);
+    at(3.5 + tap + 10 * 0.22 + 0.3);
+    EXPECT_EQ(dasher->getOpacity(), 255) << "roaming again after the dash";
+    EXPECT_EQ(animation(4, 1), "Swim");
+    // The sea horse never left its bobbing line.
+    EXPECT_FLOAT_EQ(tank_->creature(2)->getPositionY(), 143);
+}
+
+// The crab walks along the sand: to a point, a pause of 0.5 s, to another point, 3.0 s a walk, for
+// ever, always at y 30 and x within 277..744.
+TEST_F(Aquarium, TheCrabWalksBetweenRandomPointsOnTheSand) {
+    open(3);
+    const double built = harness->time() - 1.0 / 60;
+    EXPECT_EQ(tank_->crab()->getPositionY(), 30);
+    std::vector<double> pauses; // when each pause of at least 0.3 s began
+    float previousX = tank_->crab()->getPositionX();
+    int stillFrames = 0;
+    double stillSince = 0;
+    while (harness->time() - built < 30) {
+        harness->stepFrames(1);
+        const Vec2 p = tank_->crab()->getPosition();
+        EXPECT_FLOAT_EQ(p.y, 30);
+        if (harness->time() - built > 3.0) {
+            EXPECT_GE(p.x, 277.0f - 0.01f);
+            EXPECT_LE(p.x, 744.0f + 0.01f);
+        }
+        if (p.x == previousX) {
+            if (stillFrames++ == 0) stillSince = harness->time() - built - 1.0 / 60;
+            if (stillFrames == 18) pauses.push_back(stillSince);
+        } else {
+            stillFrames = 0;
+        }
+        previousX = p.x;
+    }
+    // A pause after the first walk of every pair: 3.0 s walk, 0.5 s pause, 3.0 s walk, again.
+    const double expected[] = {3.0, 9.5, 16.0, 22.5, 29.0};
+    ASSERT_EQ(pauses.size(), 5u);
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_NEAR(pauses[k], expected[k], 0.05) << k;
+    }
+}
+
 TEST_F(Aquarium, NettingTheOnlyWantedCreatureCompletesTheVisit) {
     openWhere([](const AquariumView& t) { return t.Fish_To_Catch == 1; });
     step(3.2); // past the entry vocal, which holds the vocal timer for 3.16 s
@@ -244,7 +371,7 @@ TEST_F(Aquarium, NettingTheOnlyWantedCreatureCompletesTheVisit) {
     EXPECT_EQ(Items_To_Get[9][3], 3) << "the row is written on completion";
 
     step(0.1);
-    EXPECT_EQ(fish->getPosition(), AquariumView::kFlyTo[0]);
+    EXPECT_EQ(fish->getPosition(), kFlyTo[0]);
     EXPECT_EQ(fish->getScale(), 0.0f);
     EXPECT_EQ(Items_To_Get[9][3], -1);
     EXPECT_EQ(Items_To_Get[1][2], 2) << "another department's row stays";
@@ -307,7 +434,7 @@ TEST_F(Aquarium, OneReleaseScoopsEveryCreatureUnderTheMouthInIndexOrder) {
     const float y0 = std::max(a.minY(), b.minY()), y1 = std::min(a.maxY(), b.maxY());
     ASSERT_LT(x0, x1);
     ASSERT_LT(y0, y1);
-    const Vec2 finger = Vec2((x0 + x1) / 2, (y0 + y1) / 2) - AquariumView::kMouthOffset;
+    const Vec2 finger = Vec2((x0 + x1) / 2, (y0 + y1) / 2) - kMouthOffset;
     ASSERT_EQ(under(finger), (std::set<int>{wanted, 6}));
     harness->tap(finger);
     EXPECT_EQ(right->getOpacity(), 250);
@@ -352,7 +479,7 @@ TEST_F(Aquarium, TheCrabIsTriedOnEveryReleaseEvenWithoutTheNet) {
 TEST_F(Aquarium, PanelTapsSpeakTheCreatureOnceWhileTheTimerRuns) {
     openWhere([](const AquariumView& t) { return t.Fish_To_Catch == 2; });
     step(3.5); // past the entry vocal, which holds the background timer for 3.16 s
-    const std::string name = AquariumView::CreatureName(tank_->WhichItem);
+    const std::string name = creatureName(tank_->WhichItem);
     const int names = played(name);
     auto entry = [&](int e) { return cw::testing::Harness::worldCenter(tank_->Frame.Entries[e].get()); };
     harness->tap(entry(0));
@@ -447,8 +574,8 @@ TEST_F(Aquarium, ACaughtCreatureIsNeverCountedTwice) {
     ASSERT_TRUE(netAlone(first));
     step(1.1);
     cw::SkeletonNode* fish = tank_->creature(first);
-    const Vec2 finger = AquariumView::kFlyTo[0] - AquariumView::kMouthOffset;
-    ASSERT_TRUE(fish->getBoundingBox().containsPoint(AquariumView::kFlyTo[0]));
+    const Vec2 finger = kFlyTo[0] - kMouthOffset;
+    ASSERT_TRUE(fish->getBoundingBox().containsPoint(kFlyTo[0]));
     ASSERT_TRUE(tank_->isTouchEnabled());
     // The finger goes down in the water and is lifted over the panel entry (a tap there would go to
     // the panel's button).
@@ -456,7 +583,7 @@ TEST_F(Aquarium, ACaughtCreatureIsNeverCountedTwice) {
     harness->stepFrames(1);
     harness->move(finger);
     harness->up(finger);
-    EXPECT_EQ(tank_->mouth()->getPosition(), AquariumView::kFlyTo[0]);
+    EXPECT_EQ(tank_->mouth()->getPosition(), kFlyTo[0]);
     EXPECT_EQ(tank_->Fish_Caught, 1);
     EXPECT_EQ(fish->getOpacity(), 250);
     step(2.5);
