@@ -25,6 +25,34 @@ using cw::Vec2;
 
 namespace {
 
+// Tool places (blush, eye shadow, lipstick, necklace) and swatch places (colours 0..3).
+const Vec2 kToolPlaces[4] = {{936, 572}, {936, 419}, {936, 265}, {936, 111}};
+const Vec2 kSwatchPlaces[4] = {{764, 579}, {764, 439}, {764, 297}, {764, 157}};
+// Per colour: the cat's slots for blush and eye shadow (left, right), the lipstick animation and the
+// necklace slot.
+struct ColourRow {
+    const char *blushLeft, *blushRight, *shadowLeft, *shadowRight, *lipstick, *necklace;
+};
+const ColourRow kColours[4] = {
+    {"L_Blus_Green", "R_Blus_Green", "L_Eye_Shedow_Green", "R_Eye_Shedow_Green", "Lipstick_Green",
+     "Necklace_0003_1"},
+    {"L_Blus_Purple", "R_Blus_Purple", "L_Eye_Shedow_Purple", "R_Eye_Shedow_Purple", "Lipstick_Purple",
+     "Necklace_0002_2"},
+    {"L_Blus_Yellow", "R_Blus_Yellow", "L_Eye_Shedow_Yallow", "R_Eye_Shedow_Yallow", "Lipstick_Yellow",
+     "Necklace_0001_3"},
+    {"L_Blus_Pink", "R_Blus_Pink", "L_Eye_Shedow_Pink", "R_Eye_Shedow_Pink", "Lipstick_Pink",
+     "Necklace_0000_4"},
+};
+std::string blushSlot(int side, int c) {
+    return side == 0 ? kColours[c].blushLeft : kColours[c].blushRight;
+}
+std::string eyeShadowSlot(int side, int c) {
+    return side == 0 ? kColours[c].shadowLeft : kColours[c].shadowRight;
+}
+std::string necklaceSlot(int c) {
+    return kColours[c].necklace;
+}
+
 class Makeup : public cwtest::GameTest {
   protected:
     void TearDown() override {
@@ -61,7 +89,7 @@ class Makeup : public cwtest::GameTest {
     void step(double s) { harness->stepSeconds(s); }
     bool popped() const { return harness->runningScene() == base.get(); }
     Vec2 toolAt(int t) const { return cw::testing::Harness::worldCenter(table_->tool(t)); }
-    Vec2 swatchAt(int c) const { return Phase_10::kSwatchPlaces[c]; }
+    Vec2 swatchAt(int c) const { return kSwatchPlaces[c]; }
 
     // Taps tool t and waits until its swatches are out and faded in.
     void openTool(int t) {
@@ -107,10 +135,10 @@ std::vector<std::string> AllSlots() {
     std::vector<std::string> slots;
     for (int c = 0; c < 4; ++c) {
         for (int side = 0; side < 2; ++side) {
-            slots.push_back(Phase_10::BlushSlot(side, c));
-            slots.push_back(Phase_10::EyeShadowSlot(side, c));
+            slots.push_back(blushSlot(side, c));
+            slots.push_back(eyeShadowSlot(side, c));
         }
-        slots.push_back(Phase_10::NecklaceSlot(c));
+        slots.push_back(necklaceSlot(c));
     }
     return slots;
 }
@@ -123,7 +151,7 @@ TEST_F(Makeup, BuildsTheTableAndMarksOnlyTheListedTool) {
         EXPECT_EQ(table_->WhichPanel1, listed);
         for (int t = 0; t < 4; ++t) {
             EXPECT_EQ(table_->tool(t)->getTag(), t == listed ? 1000 : 0);
-            EXPECT_EQ(table_->tool(t)->getPosition(), Phase_10::kToolPlaces[t]);
+            EXPECT_EQ(table_->tool(t)->getPosition(), kToolPlaces[t]);
             EXPECT_EQ(table_->swatch(t)->getScale(), 0.0f);
             EXPECT_EQ(table_->swatch(t)->getOpacity(), 254);
         }
@@ -136,6 +164,11 @@ TEST_F(Makeup, BuildsTheTableAndMarksOnlyTheListedTool) {
         EXPECT_EQ(table_->Frame.Thumbnails[0]->pictureName(),
                   "Level_10_thumb_" + std::to_string(listed + 1) + ".png");
         EXPECT_EQ(table_->Frame.ScrollLayer->getLocalZOrder(), 5);
+        // The own entry says the listed item's name.
+        const char* const names[4] = {"BLUSH .mp3", "EYE SHADOW .mp3", "LIP STICK .mp3", "NECKLESS .mp3"};
+        step(1.0);
+        harness->tap(cw::testing::Harness::worldCenter(table_->Frame.Entries[0].get()));
+        EXPECT_EQ(played(names[listed]), 1);
         close();
     }
 }
@@ -180,7 +213,7 @@ TEST_P(MakeupRight, TheListedToolCompletesInAnyColour) {
     openTool(tool);
     EXPECT_EQ(played("object panel pop.mp3"), 1);
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(table_->swatch(c)->getPosition(), Phase_10::kSwatchPlaces[c]);
+        EXPECT_EQ(table_->swatch(c)->getPosition(), kSwatchPlaces[c]);
         EXPECT_EQ(table_->swatch(c)->getOpacity(), 255);
         EXPECT_EQ(table_->swatch(c)->pictureName(),
                   std::string(tool == 3 ? "P10_Necklace_Thumb" : "P10_Common_Thumb") + std::to_string(c) +
@@ -198,20 +231,20 @@ TEST_P(MakeupRight, TheListedToolCompletesInAnyColour) {
     if (tool == 2) {
         step(0.25);
         ASSERT_NE(table_->cat()->getCurrent(1), nullptr);
-        EXPECT_EQ(table_->cat()->getCurrent(1)->animationName, Phase_10::LipstickAnimation(colour));
+        EXPECT_EQ(table_->cat()->getCurrent(1)->animationName, std::string(kColours[colour].lipstick));
         step(judgeAfter(tool) - 0.2);
     } else {
         step(judgeAfter(tool) + 0.05);
     }
     // The colour shows on the cat.
     if (tool == 0) {
-        EXPECT_EQ(slotAlpha(Phase_10::BlushSlot(0, colour)), 1.0f);
-        EXPECT_EQ(slotAlpha(Phase_10::BlushSlot(1, colour)), 1.0f);
+        EXPECT_EQ(slotAlpha(blushSlot(0, colour)), 1.0f);
+        EXPECT_EQ(slotAlpha(blushSlot(1, colour)), 1.0f);
     } else if (tool == 1) {
-        EXPECT_EQ(slotAlpha(Phase_10::EyeShadowSlot(0, colour)), 1.0f);
-        EXPECT_EQ(slotAlpha(Phase_10::EyeShadowSlot(1, colour)), 1.0f);
+        EXPECT_EQ(slotAlpha(eyeShadowSlot(0, colour)), 1.0f);
+        EXPECT_EQ(slotAlpha(eyeShadowSlot(1, colour)), 1.0f);
     } else if (tool == 3) {
-        EXPECT_EQ(slotAlpha(Phase_10::NecklaceSlot(colour)), 1.0f);
+        EXPECT_EQ(slotAlpha(necklaceSlot(colour)), 1.0f);
     }
     EXPECT_FALSE(item->isVisible());
     EXPECT_EQ(played("Cat_Happy_After_Blus.mp3"), 1);
@@ -246,7 +279,7 @@ TEST_F(Makeup, AnyOtherToolIsWrongAndTheMakeupGoes) {
     openTool(0);
     useColour(1);
     step(1.15);
-    EXPECT_EQ(slotAlpha(Phase_10::BlushSlot(0, 1)), 1.0f);
+    EXPECT_EQ(slotAlpha(blushSlot(0, 1)), 1.0f);
     EXPECT_EQ(played("Cat_Happy.mp3"), 1);
     EXPECT_EQ(table_->Open_Tool, -1);
     EXPECT_EQ(table_->wrongIcon()->getPosition(), Vec2(764, 549));
@@ -255,7 +288,7 @@ TEST_F(Makeup, AnyOtherToolIsWrongAndTheMakeupGoes) {
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(table_->swatch(c)->getScale(), 0.0f);
         EXPECT_EQ(table_->swatch(c)->getOpacity(), 254);
-        EXPECT_EQ(table_->swatch(c)->getPosition(), Phase_10::kToolPlaces[0]);
+        EXPECT_EQ(table_->swatch(c)->getPosition(), kToolPlaces[0]);
     }
     EXPECT_GT(table_->wrongIcon()->getScale(), 0.7f);
     step(0.2);
@@ -263,7 +296,7 @@ TEST_F(Makeup, AnyOtherToolIsWrongAndTheMakeupGoes) {
     step(0.5);
     EXPECT_EQ(playedRange(12, 14), 1) << "one try-again vocal 1.0 s after the judgement";
     EXPECT_EQ(playedRange(1, 11), 0);
-    EXPECT_EQ(slotAlpha(Phase_10::BlushSlot(1, 1)), 1.0f) << "still on the cat before 1.5 s";
+    EXPECT_EQ(slotAlpha(blushSlot(1, 1)), 1.0f) << "still on the cat before 1.5 s";
     step(0.5);
     for (const std::string& slot : AllSlots())
         EXPECT_EQ(slotAlpha(slot), 0.0f) << slot;
@@ -288,7 +321,7 @@ TEST_F(Makeup, ASecondTapOnTheOpenToolOnlyPulsesIt) {
     step(0.2);
     EXPECT_GT(table_->tool(1)->getScale(), 1.05f);
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(table_->swatch(c)->getPosition(), Phase_10::kSwatchPlaces[c]);
+        EXPECT_EQ(table_->swatch(c)->getPosition(), kSwatchPlaces[c]);
         EXPECT_EQ(table_->swatch(c)->getOpacity(), 255);
     }
 }
@@ -326,7 +359,7 @@ TEST_F(Makeup, TheCarriedItemFollowsTheFingerAndIsUsedWhereverItIsLifted) {
     harness->up({120, 650});
     EXPECT_FALSE(table_->isTouchEnabled());
     step(0.25);
-    EXPECT_EQ(slotAlpha(Phase_10::NecklaceSlot(2)), 1.0f);
+    EXPECT_EQ(slotAlpha(necklaceSlot(2)), 1.0f);
     EXPECT_FALSE(table_->necklace()->isVisible());
 }
 
