@@ -20,6 +20,16 @@ using cw::Vec2;
 
 namespace {
 
+// A piece's tag: fresh or rotten.
+constexpr int kFresh = 101, kRotten = 201;
+// Pick baskets and dustbins, up and down.
+const cw::Vec2 kPickUp{386, 76}, kPickDown{386, -324}, kBinUp{807, 87}, kBinDown{807, -313};
+// The six display-basket places.
+const std::set<std::pair<float, float>> kBasketPlaces = {{440, 467}, {681, 467}, {916, 467},
+                                                         {437, 281}, {681, 281}, {917, 281}};
+// Pieces in the display basket of kind 1..15.
+constexpr int kPiecesOfKind[16] = {0, 4, 4, 3, 3, 4, 4, 2, 4, 4, 4, 4, 4, 4, 4, 2};
+
 const char* const kWrongVocals[] = {"NOT THAT 1.mp3", "OH NOT THAT 1 .mp3", "TRY ANOTHER 1.mp3",
                                     "THAT'S NOT RIGHT .mp3"};
 
@@ -121,8 +131,8 @@ class FruitStand : public cwtest::GameTest {
     // one grows back fresh. Null when the basket never offers one.
     cw::Sprite* readyFresh(int b) {
         for (int attempt = 0; attempt < 30; ++attempt) {
-            if (cw::Sprite* p = idlePiece(b, Phase_2_Veg::kFreshTag)) return p;
-            if (cw::Sprite* r = idlePiece(b, Phase_2_Veg::kRottenTag)) {
+            if (cw::Sprite* p = idlePiece(b, kFresh)) return p;
+            if (cw::Sprite* r = idlePiece(b, kRotten)) {
                 dragAndLift(r);
                 waitForTouch();
                 continue;
@@ -187,20 +197,21 @@ TEST_F(FruitStand, OneKindTakesBasketZeroAndTheOthersShowFiveOtherKinds) {
         int kind = veg->Random_Fruits[b];
         EXPECT_GE(kind, 1);
         EXPECT_LE(kind, 15);
+        EXPECT_EQ(veg->piecesInBasket(b), kPiecesOfKind[kind]) << "kind " << kind;
         for (int j = 0; j < veg->piecesInBasket(b); ++j) {
             EXPECT_EQ(veg->piece(b, j)->pictureName(), fresh(kind));
-            EXPECT_EQ(veg->piece(b, j)->getTag(), Phase_2_Veg::kFreshTag);
+            EXPECT_EQ(veg->piece(b, j)->getTag(), kFresh);
         }
     }
     // The six baskets stand on six different places.
     std::set<std::pair<float, float>> places;
     for (int b = 0; b < 6; ++b)
         places.insert({veg->displayBasketBack(b)->getPositionX(), veg->displayBasketBack(b)->getPositionY()});
-    EXPECT_EQ(places.size(), 6u);
+    EXPECT_EQ(places, kBasketPlaces);
     // Pick basket 0 waits up, the others down; the dustbins are down.
-    EXPECT_EQ(veg->pickBasketBack(0)->getPosition(), Phase_2_Veg::kPickUp);
-    EXPECT_EQ(veg->pickBasketBack(3)->getPosition(), Phase_2_Veg::kPickDown);
-    EXPECT_EQ(veg->dustbin(0)->getPosition(), Phase_2_Veg::kBinDown);
+    EXPECT_EQ(veg->pickBasketBack(0)->getPosition(), kPickUp);
+    EXPECT_EQ(veg->pickBasketBack(3)->getPosition(), kPickDown);
+    EXPECT_EQ(veg->dustbin(0)->getPosition(), kBinDown);
 }
 
 TEST_F(FruitStand, EveryPieceOfEveryKindCanBeTaken) {
@@ -357,14 +368,14 @@ TEST_F(FruitStand, RottenPieceGoesToTheDustbinAndIsNotJudged) {
     for (int round = 0; round < 60 && !rotten; ++round) {
         for (int b = 2; b < 6 && !rotten; ++b)
             for (int j = 0; j < veg->piecesInBasket(b) && !rotten; ++j)
-                if (veg->piece(b, j)->getTag() == Phase_2_Veg::kRottenTag) rotten = veg->piece(b, j);
+                if (veg->piece(b, j)->getTag() == kRotten) rotten = veg->piece(b, j);
         if (!rotten) {
             ASSERT_TRUE(deliverFresh(3));
         }
     }
     ASSERT_NE(rotten, nullptr);
     step(0.6);
-    EXPECT_EQ(veg->dustbin(1)->getPosition(), Phase_2_Veg::kBinUp);
+    EXPECT_EQ(veg->dustbin(1)->getPosition(), kBinUp);
     step(1.6); // any refusal of the pick basket has finished
 
     // What a judged piece would change.
@@ -397,31 +408,31 @@ TEST_F(FruitStand, RottenPieceGoesToTheDustbinAndIsNotJudged) {
 
 TEST_F(FruitStand, FirstPickFromBasketZeroLeavesItsPickBasketUpWithoutMoving) {
     open({{8, 8}});
-    cw::Sprite* p = idlePiece(0, Phase_2_Veg::kFreshTag);
+    cw::Sprite* p = idlePiece(0, kFresh);
     ASSERT_NE(p, nullptr);
     harness->down(fingerOn(p));
     harness->stepFrames(1);
     ASSERT_TRUE(veg->isDragging());
-    EXPECT_EQ(veg->pickBasketBack(0)->getPosition(), Phase_2_Veg::kPickUp);
+    EXPECT_EQ(veg->pickBasketBack(0)->getPosition(), kPickUp);
     EXPECT_EQ(veg->pickBasketBack(0)->getNumberOfRunningActions(), 0u);
     harness->up(fingerOn(p));
     harness->stepFrames(1);
     waitForTouch();
 
     // A pick from another basket swaps the pick baskets.
-    cw::Sprite* q = idlePiece(4, Phase_2_Veg::kFreshTag);
+    cw::Sprite* q = idlePiece(4, kFresh);
     ASSERT_NE(q, nullptr);
     dragAndLift(q);
     step(0.5);
     EXPECT_EQ(veg->currentPickBasket(), 4);
-    EXPECT_EQ(veg->pickBasketBack(0)->getPosition(), Phase_2_Veg::kPickDown);
-    EXPECT_EQ(veg->pickBasketBack(4)->getPosition(), Phase_2_Veg::kPickUp);
+    EXPECT_EQ(veg->pickBasketBack(0)->getPosition(), kPickDown);
+    EXPECT_EQ(veg->pickBasketBack(4)->getPosition(), kPickUp);
 }
 
 TEST_F(FruitStand, LiftingOverThePanelDeliversThePieceAndIsNoPanelTap) {
     open({{12, 12}});
     step(7.0);
-    cw::Sprite* p = idlePiece(0, Phase_2_Veg::kFreshTag);
+    cw::Sprite* p = idlePiece(0, kFresh);
     ASSERT_NE(p, nullptr);
     size_t before = harness->sounds().size();
     dragAndLift(p, buttonPoint(0));
@@ -433,7 +444,7 @@ TEST_F(FruitStand, LiftingOverThePanelDeliversThePieceAndIsNoPanelTap) {
 
 TEST_F(FruitStand, PieceGrowingBackCannotBeTaken) {
     open({{3, 3}});
-    cw::Sprite* p = idlePiece(1, Phase_2_Veg::kFreshTag);
+    cw::Sprite* p = idlePiece(1, kFresh);
     ASSERT_NE(p, nullptr);
     dragAndLift(p);
     // Touch is off for 0.4 s after a delivery; switch it on by hand to try the piece at once.
@@ -448,8 +459,8 @@ TEST_F(FruitStand, PieceGrowingBackCannotBeTaken) {
 
 TEST_F(FruitStand, SecondFingerDuringADragIsIgnored) {
     open({{14, 14}});
-    cw::Sprite* a = idlePiece(0, Phase_2_Veg::kFreshTag);
-    cw::Sprite* b = idlePiece(3, Phase_2_Veg::kFreshTag);
+    cw::Sprite* a = idlePiece(0, kFresh);
+    cw::Sprite* b = idlePiece(3, kFresh);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     harness->down(fingerOn(a));
