@@ -17,6 +17,18 @@ using cw::Vec2;
 
 namespace {
 
+// The right panel out and in; its four items (in the panel's layer); the counter's stage points.
+const cw::Vec2 kPanelOut{1300, 1}, kPanelIn{0, 0};
+const cw::Vec2 kItemPlaces[4] = {{945, 530}, {945, 415}, {945, 305}, {945, 180}};
+const cw::Vec2 kStagePoints[5] = {{510, 208}, {508, 211}, {509, 211}, {509, 170}, {511, 166}};
+
+std::string itemPicture(int stage, int item) {
+    return "Ph3_Panel" + std::to_string(stage) + "_tem" + std::to_string(item) + ".png";
+}
+std::string usedPicture(int stage, int item) {
+    return "Ph3_Panel" + std::to_string(stage) + "_Usedtem" + std::to_string(item) + ".png";
+}
+
 class CakeCounter : public cwtest::GameTest {
   protected:
     void TearDown() override {
@@ -83,15 +95,17 @@ TEST_F(CakeCounter, ReadsTheListedCakeAndOpensWithItsPrompts) {
     open(3);
     EXPECT_EQ(cake_->listedCake(), 3);
     EXPECT_EQ(cake_->stage(), Phase_4::CakeStage);
-    EXPECT_EQ(cake_->rightPanel()->getPosition(), Phase_4::kPanelOut);
+    EXPECT_EQ(cake_->rightPanel()->getPosition(), kPanelOut);
     step(0.3);
     EXPECT_EQ(playedCount("MAKE YOUR OWN CAKE.mp3"), 1);
     step(1.3);
     EXPECT_EQ(playedCount("SELECT YOUR FAVORITE CAKE .mp3"), 1);
     step(0.5);
-    EXPECT_EQ(cake_->rightPanel()->getPosition(), Phase_4::kPanelIn);
-    for (int i = 0; i < Phase_4::kItems; ++i)
-        EXPECT_EQ(cake_->item(i)->pictureName(), Phase_4::ItemPicture(0, i));
+    EXPECT_EQ(cake_->rightPanel()->getPosition(), kPanelIn);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(cake_->item(i)->pictureName(), itemPicture(0, i));
+        EXPECT_EQ(cake_->item(i)->getPosition(), kItemPlaces[i]);
+    }
 }
 
 // Each of the first three stages refuses a wrong piece and then takes the listed cake's piece (the
@@ -119,7 +133,8 @@ TEST_P(CakeCounterRuns, FiveStagesBuildTheListedCake) {
         choose(right, 0.7);
         ASSERT_EQ(cake_->stage(), s + 1);
         EXPECT_TRUE(cake_->counterLayer(s)->isVisible());
-        EXPECT_EQ(cake_->counterLayer(s)->pictureName(), Phase_4::UsedPicture(s, right));
+        EXPECT_EQ(cake_->counterLayer(s)->pictureName(), usedPicture(s, right));
+        EXPECT_EQ(cake_->counterLayer(s)->getPosition(), kStagePoints[s]);
         EXPECT_EQ(cake_->wrongIcon()->getScale(), 0.0f);
     }
     EXPECT_EQ(playedCount("Squirrel_Sad.mp3"), 3);
@@ -130,7 +145,7 @@ TEST_P(CakeCounterRuns, FiveStagesBuildTheListedCake) {
     EXPECT_EQ(Global_Wraper, run.wrapper);
     EXPECT_GT(playedCount("Gift Wrap Pack.mp3"), 0);
     EXPECT_EQ(cake_->counterLayer(Phase_4::WrapperStage)->pictureName(),
-              Phase_4::UsedPicture(Phase_4::WrapperStage, run.wrapper));
+              usedPicture(Phase_4::WrapperStage, run.wrapper));
     for (int s = Phase_4::CakeStage; s <= Phase_4::ToppingStage; ++s)
         EXPECT_FALSE(cake_->counterLayer(s)->isVisible()) << "the wrapper covers the cake";
 
