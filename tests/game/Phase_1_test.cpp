@@ -13,12 +13,21 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 using cw::Vec2;
 
 namespace {
+
+// Pours that fill the container of bin 0..5 (jars and the box three, the packet one), and where each
+// container's back part rests.
+constexpr int kPoursToFill[6] = {3, 1, 3, 3, 3, 3};
+const Vec2 kBackRest[6] = {{415, 76}, {425, 74}, {415, 76}, {410, 106}, {415, 76}, {415, 76}};
+const Vec2 kFrontRest[6] = {{415, 76}, {425, 74}, {415, 76}, {511, 15}, {415, 76}, {415, 76}};
+// Shelf pieces per bin (the hint pulses the last one).
+constexpr int kShelfPieces = 15;
 
 class Snacks : public ::testing::Test {
   protected:
@@ -91,7 +100,7 @@ class Snacks : public ::testing::Test {
 
     // Pours until the selected container is full (three pours for a jar or the box, one for the packet).
     void fillSelected() {
-        const int pours = Phase_1::PoursToFill(snacks->Selected_Snack);
+        const int pours = kPoursToFill[snacks->Selected_Snack];
         for (int i = 0; i < pours; ++i)
             refillAndTapContainer();
     }
@@ -132,7 +141,7 @@ TEST_F(Snacks, BuildReadsTheRowIntoSlotsAndPlaysTheEntryVocal) {
 TEST_F(Snacks, WantedPacketFliesIntoTheListAndTheDepartmentReturnsCompleted) {
     open({{2, 2}});
     selectBin(1);
-    EXPECT_EQ(snacks->Container_Back[1]->getPosition(), Phase_1::BackRest(1));
+    EXPECT_EQ(snacks->Container_Back[1]->getPosition(), kBackRest[1]);
     dragToContainer();
     // the packet is full after one pour: the cell is got at once
     EXPECT_EQ(Items_To_Get[1][2], -1);
@@ -164,9 +173,138 @@ TEST_F(Snacks, JarTakesThreePoursBeforeItIsJudged) {
     EXPECT_TRUE(harness->soundPlayed("jar lid close.mp3"));
     step(4.0);
     EXPECT_TRUE(stillOpen()); // the box is still wanted
-    EXPECT_EQ(snacks->Container_Back[0]->getPosition(), Phase_1::BackRest(0));
+    EXPECT_EQ(snacks->Container_Back[0]->getPosition(), kBackRest[0]);
     EXPECT_EQ(snacks->Container_Back[0]->getScale(), 1.0f);
 }
+
+// What a full container does, by container and by whether the snack is listed: every time counts
+// from the pour that filled it. -1 means "does not happen".
+struct ResultCase {
+    const char* name;
+    int bin;
+    bool wanted;
+    double closing;    // jar: the lid starts towards the jar; box: the lid starts its hop; packet: frames
+    double lidSound;   // "jar lid close.mp3" or "container lid close.mp3"
+    double flight;     // wanted: the container takes z 31 and jumps to its entry
+    double shake;      // not wanted: the first shake
+    double piecesHide; // the container's pieces hide
+    double touchOn;    // touch comes back
+    double menuOn;     // the panel menu comes back (-1: it is never switched off)
+    double wrongIcon, wrongSound, highlight;
+};
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class SnacksResult : public Snacks, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(SnacksResult, FullContainerFollowsItsTimetable) {
+    const ResultCase c = GetParam();
+    const int snack = c.bin + 1;
+    // Another snack stays listed so that the department does not complete.
+    const int other = snack == 6 ? 5 : 6;
+    if (c.wanted)
+        open({{snack, snack}, {other, other}});
+    else
+        open({{other, other}});
+    selectBin(c.bin);
+    for (int pour = 1; pour < kPoursToFill[c.bin]; ++pour)
+        refillAndTapContainer();
+    settle();
+    if (!snacks->Scoop_Loaded) {
+        harness->tap(centre(snacks->Shovel[c.bin]));
+        settle();
+    }
+    const size_t soundsBefore = harness->sounds().size();
+    cw::Sprite* back = snacks->Container_Back[c.bin];
+    cw::Sprite* front = snacks->Container_Front[c.bin];
+    const Vec2 rest = back->getPosition();
+    const Vec2 frontStart = front->getPosition();
+    harness->tap(centre(back)); // the pour that fills it
+    const double full = harness->time() - 1.0 / 60;
+    ASSERT_EQ(snacks->Fill_Count[c.bin], 0) << "full";
+    EXPECT_EQ(Items_To_Get[1][snack], c.wanted ? -1 : 0);
+    if (std::string(c.name).rfind("Jar", 0) == 0) {
+        EXPECT_EQ(snacks->Jar_Lid->getPosition(), rest + Vec2(-600, 100)) << "the lid waits left of the jar";
+    }
+
+    // First time (from full) each observed thing happens.
+    double closing = -1, flight = -1, shake = -1, piecesHide = -1, touchOn = -1, menuOn = -1, wrongIcon = -1,
+           highlight = -1;
+    const bool menuWasOff = !snacks->Frame.PanelMenu->isEnabled();
+    const int otherEntry = c.wanted ? 1 : 0;
+    const Vec2 lidStart = snacks->Jar_Lid->getPosition();
+    while (harness->time() - full < 5.3) {
+        harness->stepFrames(1);
+        const double t = harness->time() - full;
+        auto first = [t](double& at, bool now) {
+            if (at < 0 && now) at = t;
+        };
+        if (c.bin == 1)
+            first(closing, back->pictureName() == "Ph1_Packet_Part_3_1.png");
+        else if (c.bin == 3)
+            first(closing, front->getPosition() != frontStart);
+        else
+            first(closing, snacks->Jar_Lid->getPosition() != lidStart);
+        first(flight, back->getLocalZOrder() == 31);
+        first(shake, back->getRotation() != 0);
+        if (t > 1.2)
+            first(piecesHide,
+                  !snacks->Container_Piece[c.bin][0] || !snacks->Container_Piece[c.bin][0]->isVisible());
+        first(touchOn, snacks->isTouchEnabled());
+        if (menuWasOff) first(menuOn, snacks->Frame.PanelMenu->isEnabled());
+        first(wrongIcon, snacks->Wrong_Icon->isVisible());
+        first(highlight, snacks->Frame.Entries[size_t(otherEntry)]->getScale() > 0.76f);
+    }
+    auto soundAt = [&](const std::string& file) {
+        for (size_t k = soundsBefore; k < harness->sounds().size(); ++k)
+            if (harness->sounds()[k].file == file) return harness->sounds()[k].time - full;
+        return -1.0;
+    };
+    const double frame = 1.0 / 60 + 1e-3;
+    EXPECT_NEAR(closing, c.closing, frame) << "closing";
+    const char* lidFile = c.bin == 3 ? "container lid close.mp3" : "jar lid close.mp3";
+    EXPECT_NEAR(soundAt(lidFile), c.lidSound, frame) << "lid sound";
+    EXPECT_NEAR(flight, c.flight, frame) << "flight";
+    EXPECT_NEAR(shake, c.shake, frame) << "shake";
+    if (c.bin != 1) {
+        EXPECT_NEAR(piecesHide, c.piecesHide, frame) << "pieces";
+    }
+    EXPECT_NEAR(touchOn, c.touchOn, frame) << "touch";
+    EXPECT_NEAR(menuOn, c.menuOn, frame) << "panel menu";
+    EXPECT_NEAR(wrongIcon, c.wrongIcon, frame) << "wrong icon";
+    EXPECT_NEAR(soundAt("wrong tap.mp3"), c.wrongSound, frame) << "wrong sound";
+    if (c.highlight >= 0) {
+        EXPECT_NEAR(highlight, c.highlight, frame) << "panel reminder";
+    }
+    if (c.wanted) {
+        EXPECT_NEAR(soundAt("object entry.mp3"), 2.6, frame);
+        EXPECT_TRUE(snacks->Frame.RightSigns[0]->isVisible());
+        EXPECT_EQ(snacks->Frame.Thumbnails[0]->getColor(), (cw::Color3B{100, 100, 100}));
+    } else {
+        EXPECT_EQ(soundAt("object entry.mp3"), -1.0);
+    }
+    // In the end the container stands empty at its rest point again.
+    EXPECT_EQ(back->getPosition(), kBackRest[c.bin]);
+    EXPECT_EQ(front->getPosition(), kFrontRest[c.bin]);
+    EXPECT_FLOAT_EQ(back->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(back->getRotation(), 0.0f);
+    if (c.bin == 1) {
+        EXPECT_EQ(back->pictureName(), "Ph1_Packet_Part_1.png");
+        EXPECT_EQ(front->pictureName(), "Ph1_Packet_Part_2.png");
+    }
+}
+
+// Jar bin 0, packet bin 1, box bin 3. A refused jar keeps touch off until it is back (5.0 s), like
+// the other containers, so that no second container can rise while it is still on screen.
+INSTANTIATE_TEST_SUITE_P(
+    Containers, SnacksResult,
+    ::testing::Values(ResultCase{"JarWanted", 0, true, 1.2, 1.9, 2.3, -1, 3.3, 4.0, 4.0, -1, -1, -1},
+                      ResultCase{"JarRefused", 0, false, 1.2, 1.9, -1, 2.1, 4.1, 5.0, -1, 2.9, 3.0, 3.1},
+                      ResultCase{"BoxWanted", 3, true, 1.2, 1.5, 1.7, -1, 3.3, 5.0, -1, -1, -1, -1},
+                      ResultCase{"BoxRefused", 3, false, 1.2, 1.5, -1, 1.7, 3.6, 5.0, -1, 2.5, 2.6, 3.0},
+                      ResultCase{"PacketWanted", 1, true, 1.5, -1, 2.1, -1, -1, 5.0, 4.0, -1, -1, -1},
+                      ResultCase{"PacketRefused", 1, false, 1.5, -1, -1, 2.1, -1, 5.0, -1, 2.5, 2.6, 3.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Lifting the finger on the scoop without moving it pours only for the box (snack 4) and the fifth jar.
 struct LiftCase {
@@ -228,7 +366,7 @@ TEST_F(Snacks, WantedSnackFilledTwiceGoesTheWrongWay) {
     EXPECT_EQ(snacks->Wanted_Slot[1], 5);
     EXPECT_TRUE(stillOpen());
     // the packet came back empty
-    EXPECT_EQ(snacks->Container_Back[1]->getPosition(), Phase_1::BackRest(1));
+    EXPECT_EQ(snacks->Container_Back[1]->getPosition(), kBackRest[1]);
     EXPECT_EQ(snacks->Container_Back[1]->pictureName(), "Ph1_Packet_Part_1.png");
 }
 
@@ -252,8 +390,8 @@ TEST_F(Snacks, HintSkipsADoneSlot) {
     dragToContainer();
     ASSERT_EQ(snacks->Wanted_Slot[0], -1);
     step(6.0);
-    cw::Sprite* doneBin = snacks->Shelf_Piece[1][Phase_1::ShelfPieces - 1];
-    cw::Sprite* wantedBin = snacks->Shelf_Piece[4][Phase_1::ShelfPieces - 1];
+    cw::Sprite* doneBin = snacks->Shelf_Piece[1][kShelfPieces - 1];
+    cw::Sprite* wantedBin = snacks->Shelf_Piece[4][kShelfPieces - 1];
     int wantedPulses = 0;
     for (int i = 0; i < 24; ++i) {
         snacks->Hint_Mode = 1;
@@ -263,6 +401,49 @@ TEST_F(Snacks, HintSkipsADoneSlot) {
         step(0.5);
     }
     EXPECT_GT(wantedPulses, 0);
+}
+
+// The repeating hint shows the container after a bin is chosen (mode 3), the scoop after a pour
+// that leaves a listed snack's jar unfilled (mode 2), and a listed bin after a pour of a snack that
+// is not listed (mode 1). Only the hinted node pulses, to 1.1.
+TEST_F(Snacks, HintShowsTheContainerTheScoopOrAListedBin) {
+    struct Case {
+        const char* name;
+        int listed; // the one listed snack
+        int pours;  // pours into jar 0 (snack 1) after choosing it
+        int mode;
+    };
+    const Case cases[] = {{"chosen", 1, 0, 3}, {"poured, listed", 1, 1, 2}, {"poured, not listed", 6, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetGameGlobals();
+        open({{c.listed, c.listed}});
+        selectBin(0);
+        for (int i = 0; i < c.pours; ++i)
+            refillAndTapContainer();
+        EXPECT_EQ(snacks->Hint_Mode, c.mode);
+        float scoop = 0, container = 0, front = 0, listedBin = 0;
+        cw::Sprite* listedPiece = snacks->Shelf_Piece[c.listed - 1][kShelfPieces - 1];
+        const double from = harness->time();
+        while (harness->time() - from < 3.4) {
+            harness->stepFrames(1);
+            scoop = std::max(scoop, snacks->Shovel[0]->getScale());
+            container = std::max(container, snacks->Container_Back[0]->getScale());
+            front = std::max(front, snacks->Container_Front[0]->getScale());
+            listedBin = std::max(listedBin, listedPiece->getScale());
+        }
+        const float pulse = 1.05f, still = 1.001f;
+        EXPECT_EQ(scoop > pulse, c.mode == 2) << scoop;
+        EXPECT_LT(scoop, c.mode == 2 ? 1.101f : still);
+        EXPECT_EQ(container > pulse, c.mode == 3) << container;
+        EXPECT_EQ(front > pulse, c.mode == 3) << front;
+        EXPECT_LT(container, c.mode == 3 ? 1.101f : still);
+        if (c.listed != 1) {
+            EXPECT_GT(listedBin, 1.15f) << "the listed bin's last piece pulses to 1.2";
+        }
+        base.reset();
+        harness.reset();
+    }
 }
 
 TEST_F(Snacks, RightAnswerOnTheSecondPageReturnsThePanelToTheFirst) {
@@ -363,7 +544,7 @@ TEST_F(Snacks, TouchStaysOffUntilTheRefusedJarIsBack) {
     EXPECT_FALSE(snacks->isTouchEnabled());
     step(0.9);
     EXPECT_TRUE(snacks->isTouchEnabled());
-    EXPECT_EQ(snacks->Container_Back[0]->getPosition(), Phase_1::BackRest(0));
+    EXPECT_EQ(snacks->Container_Back[0]->getPosition(), kBackRest[0]);
     EXPECT_EQ(Items_To_Get[1][2], 2);
     EXPECT_TRUE(harness->soundPlayed("wrong tap.mp3"));
 }
@@ -427,7 +608,7 @@ TEST(SnacksFromTheHub, ListedSnacksComeBackTicked) {
         const int bin = listed[i] - 1;
         settle();
         harness->tap(centre(snacks->Bin_Panel[bin]));
-        for (int pour = 0; pour < Phase_1::PoursToFill(bin); ++pour) {
+        for (int pour = 0; pour < kPoursToFill[bin]; ++pour) {
             settle();
             if (!snacks->Scoop_Loaded) {
                 harness->tap(centre(snacks->Shovel[bin]));
