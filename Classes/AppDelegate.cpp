@@ -6,11 +6,36 @@
 #include "SkeletonHelpers.h"
 #include "SplashScreen.h"
 
+#include "cw/base/Log.h"
 #include "cw/director/Director.h"
+
+#include <string>
 
 #ifndef CW_ANALYTICS_TRACKING_ID
 #define CW_ANALYTICS_TRACKING_ID ""
 #endif
+
+namespace {
+
+// Saves written before the first-launch defaults were one step may hold "First_Install" without the
+// rest. Departments 1..4 are open from the start and never lock, and the week starts on day 1: a key
+// of those that is missing gets its first-launch value. Keys that are present are never touched.
+void RestoreMissingStarterKeys(cw::KeyValueStore& store) {
+    if (!store.has("Day_Count")) {
+        cw::logf("Launch: saved Day_Count is missing; the week starts on day 1");
+        store.setInt("Day_Count", 1);
+        store.flush();
+    }
+    for (int i = 1; i <= 4; ++i) {
+        const std::string key = "IsLevel_Unlock_" + std::to_string(i);
+        if (store.has(key)) continue;
+        cw::logf("Launch: saved %s is missing; the starter department is open again", key.c_str());
+        store.setInt(key, 2);
+        store.flush();
+    }
+}
+
+} // namespace
 
 bool AppDelegate::applicationDidFinishLaunching() {
     auto* director = cw::Director::instance();
@@ -68,7 +93,13 @@ void AppDelegate::ResolveLanguage() {
 
 void AppDelegate::WriteFirstInstallDefaults() {
     auto& store = cw::Director::instance()->store();
-    if (store.getBool("First_Install")) return;
+    // One step: a kill during the first launch leaves either no defaults (written again at the next
+    // launch) or all of them.
+    cw::KeyValueStore::Transaction defaults(store);
+    if (store.getBool("First_Install")) {
+        RestoreMissingStarterKeys(store);
+        return;
+    }
     store.setBool("First_Install", true);
     store.flush();
     store.setInt("Day_Count", 1);

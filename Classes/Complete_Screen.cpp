@@ -9,7 +9,10 @@
 
 #include "cw/base/Log.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <string>
 
 using namespace cw;
 
@@ -29,6 +32,24 @@ std::string coinText(int coins) {
 
 KeyValueStore& store() {
     return Director::instance()->store();
+}
+
+std::string unlockKey(int department) {
+    return "IsLevel_Unlock_" + std::to_string(department);
+}
+
+// Saves written before bookings were one step could lose an unlock: a kill between the coin and the
+// unlock left a department locked although the coins passed its threshold, and the threshold is never
+// met again. Such a department (threshold below the new total, not open) is opened here, without the
+// unlock show, which only plays at its own threshold. A sound save never has one.
+void OpenMissedDepartments(KeyValueStore& s, int coins) {
+    for (int d = 5; d <= 10; ++d) {
+        const int threshold = Complete_Screen::kThresholds[size_t(d - 5)];
+        if (threshold >= coins || s.getInt(unlockKey(d)) == 2) continue;
+        cw::logf("Complete_Screen: department %d missed its unlock at %d coins; it opens now", d, threshold);
+        s.setInt(unlockKey(d), 2);
+        s.flush();
+    }
 }
 
 } // namespace
@@ -227,7 +248,12 @@ void Complete_Screen::DigitIncrementMethod() {
     booked_ = true;
 
     KeyValueStore& s = store();
-    const int coins = s.getInt("Game_Total_Coin") + 1;
+    // Coin, unlock and weekday are one step: a kill leaves the save before or after the whole booking.
+    KeyValueStore::Transaction booking(s);
+
+    // Saturated: a damaged total at the top of the range stays there instead of wrapping round.
+    const int saved = std::max(s.getInt("Game_Total_Coin"), 0);
+    const int coins = saved < INT_MAX ? saved + 1 : INT_MAX;
     s.setInt("Game_Total_Coin", coins);
     s.flush();
     coinLabel_->setString(coinText(coins));
@@ -237,14 +263,13 @@ void Complete_Screen::DigitIncrementMethod() {
     setKeypadEnabled(false);
 
     for (int d = 5; d <= 10; ++d) {
-        char key[32];
-        std::snprintf(key, sizeof key, "IsLevel_Unlock_%d", d);
-        if (kThresholds[d - 5] == coins && s.getInt(key) == 0) {
-            s.setInt(key, 1);
+        if (kThresholds[d - 5] == coins && s.getInt(unlockKey(d)) == 0) {
+            s.setInt(unlockKey(d), 1);
             s.flush();
             break;
         }
     }
+    OpenMissedDepartments(s, coins);
 
     // 1..7; a saved value outside that range starts the week again.
     const int day = s.getInt("Day_Count");

@@ -45,6 +45,7 @@ cw::testing::Harness& GameTest::StartHarness(const GameOptions& options) {
     cw::testing::HarnessOptions ho;
     ho.seed = options.seed;
     ho.resourceDir = options.resourceDir;
+    ho.makeStore = options.makeStore;
     if (options.persistent) {
         if (saveDir_.empty()) saveDir_ = MakeTempDir("cw_game_save_");
         ho.saveDir = saveDir_;

@@ -22,6 +22,8 @@ struct GameOptions {
     bool persistent = false;
     // Resource folder; empty for the generated art pack.
     std::string resourceDir;
+    // When set, makes the store (tests that record or interrupt the writes); see CrashPointStore.h.
+    std::function<std::unique_ptr<cw::KeyValueStore>()> makeStore;
     // Runs on the store before launch (to set up saved values of an earlier run).
     std::function<void(cw::KeyValueStore&)> beforeLaunch;
 };

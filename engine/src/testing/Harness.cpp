@@ -70,7 +70,9 @@ Harness::Harness(HarnessOptions options) {
         options.resourceDir.empty() ? std::string(CW_DEFAULT_RESOURCES) : options.resourceDir;
     config.saveDir = saveDir_;
     config.headless = true;
-    if (options.persistentStore)
+    if (options.makeStore)
+        config.store = options.makeStore();
+    else if (options.persistentStore)
         config.store = KeyValueStore::open(saveDir_ + "/settings.sqlite"); // the name the app uses
     Director::create(std::move(config));
 }

@@ -7,6 +7,7 @@
 #include "cw/director/Director.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct HarnessOptions {
     std::string saveDir;          // empty: in-memory store, save folder a fresh temporary directory
     bool persistentStore = false; // open a real store file in saveDir
     std::string tempRoot;         // where the own save folder is made; empty: the system temporary folder
+    // When set, makes the store instead (tests that watch or interrupt the writes).
+    std::function<std::unique_ptr<KeyValueStore>()> makeStore;
 };
 
 class Harness {
