@@ -8,6 +8,7 @@
 #include "Sounds.h"
 #include "Strings.h"
 #include "Text.h"
+#include "Voices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -97,6 +98,7 @@ bool generate(const Entry& e, const std::vector<const Entry*>& slots, const Opti
     if (e.kind == "particle") return writeParticle(e, o.out, error);
     if (e.kind == "voice" || e.kind == "sfx" || e.kind == "music")
         return writeSound(e, o.out, o.cache, error);
+    if (e.kind == "langvoice" || e.kind == "spokenlist") return writeVoicePackEntry(e, o.out, o.cache, error);
     if (e.kind == "font") return writeFont(e, o.out, error);
     if (e.kind == "strings") return writeStrings(e, o.out, error);
     error = "nothing to write for kind " + e.kind;
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     Manifest m = readManifestDir(o.manifest);
+    for (const auto& p : addVoicePack(o.manifest, m))
+        std::fprintf(stderr, "artgen: warning: %s\n", p.c_str());
     for (const auto& n : m.notes)
         std::fprintf(stderr, "artgen: note: %s\n", n.c_str());
     for (const auto& err : m.errors)
@@ -171,7 +175,10 @@ int main(int argc, char** argv) {
     }
     // Sounds start first: they wait on external tools, pictures keep the cores busy meanwhile.
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
-        auto rank = [](const Job& j) { return j.entry->kind == "voice" || j.entry->kind == "music" ? 0 : 1; };
+        auto rank = [](const Job& j) {
+            const std::string& k = j.entry->kind;
+            return k == "voice" || k == "langvoice" || k == "music" ? 0 : 1;
+        };
         return rank(a) < rank(b);
     });
 
