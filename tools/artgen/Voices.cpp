@@ -245,7 +245,8 @@ bool writeLanguageVoice(const Entry& e, const std::string& outDir, const std::st
             const double gain = std::pow(10.0, (kSpeechRmsDb - level) / 20.0);
             for (float& v : pcm.samples)
                 v = limit(float(v * gain));
-            ok = writeWav(shaped, pcm) && runTool({"lame", "--quiet", "-b", "64", "-m", "m", shaped, mp3}, error);
+            ok = writeWav(shaped, pcm) &&
+                 runTool({"lame", "--quiet", "-b", "64", "-m", "m", shaped, mp3}, error);
         }
     }
     if (ok) {
