@@ -36,6 +36,19 @@ bool validKind(int kind) {
     return kind >= 0 && kind < Phase_8::kKinds;
 }
 
+// Tag of a piece's try-on (to the character, the reaction, home again) and of its way home: while one
+// runs the piece is not at rest. The hint's pulse is not tagged.
+constexpr int kTryOnAction = 8001;
+
+RefPtr<Action> tryOnAction(RefPtr<Action> action) {
+    action->setTag(kTryOnAction);
+    return action;
+}
+
+bool atRest(const Sprite* piece) {
+    return piece->isVisible() && piece->getOpacity() > 0 && !piece->getActionByTag(kTryOnAction);
+}
+
 RefPtr<FiniteTimeAction> opacityTo(Node* node, uint8_t opacity) {
     return CallFunc::create([node, opacity] { node->setOpacity(opacity); });
 }
@@ -262,14 +275,20 @@ bool Phase_8::onTouchBegan(const Touch& touch) {
     Frame.Touch_Point = convertToNodeSpace(touch.location);
     Frame.Touch_Begin_Point = Frame.Touch_Point;
     const Vec2 p = Frame.Touch_Point;
+    // A new touch starts from no selection: a selection left over from an earlier touch (a try-on cut
+    // short by another piece) would otherwise be tried on by a tap on empty space.
+    Selected_Small = -1;
+    Selected_Big = -1;
+    Is_Moved = false;
     // No early exit: a fitting and an oversized piece of different kinds may both be taken up; the
-    // fitting one wins on release.
+    // fitting one wins on release. Only a piece at rest is taken: not one hidden on the character during
+    // its reaction, nor one on its way there or home.
     for (int k = 0; k < kKinds; ++k) {
         Sprite* piece = nullptr;
-        if (Small[k]->getBoundingBox().containsPoint(p)) {
+        if (atRest(Small[k]) && Small[k]->getBoundingBox().containsPoint(p)) {
             piece = Small[k];
             Selected_Small = k;
-        } else if (Big[k]->getBoundingBox().containsPoint(p)) {
+        } else if (atRest(Big[k]) && Big[k]->getBoundingBox().containsPoint(p)) {
             piece = Big[k];
             Selected_Big = k;
         }
@@ -341,11 +360,12 @@ void Phase_8::putOn(Sprite* piece, bool fitting) {
     // Let go away from the character: home again.
     piece->setLocalZOrder(50);
     if (fitting) {
-        piece->runAction(Sequence::create(MoveTo::create(0.2f, kSmallHome[kind]), ZorderChange::create(3)));
+        piece->runAction(
+            tryOnAction(Sequence::create(MoveTo::create(0.2f, kSmallHome[kind]), ZorderChange::create(3))));
         Selected_Small = -1;
     } else {
-        piece->runAction(Sequence::create(MoveTo::create(0.2f, kBigHome[kind]),
-                                          CallFunc::create([this] { ClothSetpos(); })));
+        piece->runAction(tryOnAction(Sequence::create(MoveTo::create(0.2f, kBigHome[kind]),
+                                                      CallFunc::create([this] { ClothSetpos(); }))));
         Selected_Big = -1;
     }
     Is_Moved = false;
@@ -398,10 +418,10 @@ void Phase_8::Check_Complete() {
         ClothRunAction();
         Small_GetAnimationDuration(kind);
         piece->stopAllActions();
-        piece->runAction(Sequence::create(MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
-                                          CallFunc::create([this, kind] { Small_Cloth_Animation(kind); }),
-                                          DelayTime::create(Animation_Duration),
-                                          CallFunc::create([this] { Level_Complete(); })));
+        piece->runAction(tryOnAction(Sequence::create(
+            MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
+            CallFunc::create([this, kind] { Small_Cloth_Animation(kind); }),
+            DelayTime::create(Animation_Duration), CallFunc::create([this] { Level_Complete(); }))));
         return;
     }
 
@@ -409,11 +429,11 @@ void Phase_8::Check_Complete() {
     scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
     ClothRunAction();
     Small_GetAnimationDuration(kind);
-    piece->runAction(Sequence::create(
+    piece->runAction(tryOnAction(Sequence::create(
         MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
         CallFunc::create([this, kind] { Small_Cloth_Animation(kind); }),
         DelayTime::create(Animation_Duration), CallFunc::create([this] { SmallClothValueReset(); }),
-        opacityTo(piece, kFree), MoveTo::create(0.2f, kSmallHome[kind]), ZorderChange::create(3)));
+        opacityTo(piece, kFree), MoveTo::create(0.2f, kSmallHome[kind]), ZorderChange::create(3))));
 }
 
 void Phase_8::Big_ClothAction() {
@@ -426,12 +446,12 @@ void Phase_8::Big_ClothAction() {
     ClothRunAction();
     piece->stopAllActions();
     Lose_GetAnimationDuration(kind);
-    piece->runAction(Sequence::create(
+    piece->runAction(tryOnAction(Sequence::create(
         MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
         CallFunc::create([this, kind] { Big_Cloth_Animation(kind); }), DelayTime::create(Animation_Duration),
         CallFunc::create([this] { Idle_Animation_Call(); }),
         CallFunc::create([this] { BigClothValueReset(); }), opacityTo(piece, kFree),
-        MoveTo::create(0.2f, kBigHome[kind]), ZorderChange::create(3)));
+        MoveTo::create(0.2f, kBigHome[kind]), ZorderChange::create(3))));
 }
 
 void Phase_8::Small_Cloth_Animation(int kind) {

@@ -350,6 +350,103 @@ TEST_F(ClothesFitting, TapDroppedDuringTheHintDoesNotLeaveThePieceSelected) {
     EXPECT_EQ(Items_To_Get[8][1], 1);
 }
 
+// A touch begins with no selection. Here the oversized trousers' try-on is cut short by a tap on the
+// fitting T-shirt (which sends every piece home); a later tap, or drag, starting on empty space must
+// not try the trousers on or move them.
+class ClothesStaleSelection : public ClothesFitting, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClothesStaleSelection, ATouchOnEmptySpaceTakesNoEarlierPiece) {
+    const bool drag = GetParam();
+    open(2); // shoes are listed
+    step(0.6);
+    cw::Sprite* trousers = clothes_->Big[0];
+    harness->tap(centre(trousers));
+    step(0.3);
+    ASSERT_EQ(reaction(), "Lose_Pent");
+    harness->tap(centre(clothes_->Small[2]));
+    step(0.3);
+    ASSERT_EQ(reaction(), "Look_T_Shirt_Happy");
+    ASSERT_EQ(trousers->getPosition(), Vec2(593, 360)) << "sent home when the T-shirt was tried on";
+
+    const Vec2 empty{450, 700};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_FALSE(clothes_->Small[k]->getBoundingBox().containsPoint(empty));
+        ASSERT_FALSE(clothes_->Big[k]->getBoundingBox().containsPoint(empty));
+    }
+    if (drag) {
+        harness->down(empty);
+        harness->stepFrames(1);
+        harness->move({460, 650});
+        harness->stepFrames(1);
+        EXPECT_EQ(trousers->getPosition(), Vec2(593, 360)) << "a drag from empty space moved the trousers";
+        harness->up({460, 650});
+        harness->stepFrames(1);
+    } else {
+        harness->tap(empty);
+    }
+    step(0.25);
+    EXPECT_EQ(trousers->getPosition(), Vec2(593, 360));
+    EXPECT_EQ(trousers->getOpacity(), 255);
+    EXPECT_EQ(playedCount("Panda_Lose_Pent.mp3"), 1) << "the trousers were tried on again";
+    EXPECT_EQ(reaction(), "Look_T_Shirt_Happy") << "the T-shirt's reaction goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Touches, ClothesStaleSelection, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Drag" : "Tap");
+                         });
+
+// A touch takes only a piece at rest: not the oversized shoes while they lie hidden on the character
+// during the reaction, nor while they move home afterwards.
+TEST_F(ClothesFitting, APieceInItsTryOnCannotBeTakenUp) {
+    open(2);
+    step(0.6);
+    cw::Sprite* shoes = clothes_->Big[1];
+    harness->tap(centre(shoes));
+    step(0.25);
+    ASSERT_EQ(shoes->getPosition(), Vec2(325, 12));
+    ASSERT_EQ(shoes->getOpacity(), 0);
+
+    auto touchAndHold = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const size_t sounds = harness->sounds().size();
+        const uint8_t opacity = shoes->getOpacity();
+        const Vec2 at = centre(shoes);
+        harness->down(at);
+        harness->stepFrames(1);
+        EXPECT_EQ(clothes_->Selected_Big, -1);
+        EXPECT_EQ(clothes_->Selected_Small, -1);
+        EXPECT_EQ(shoes->getOpacity(), opacity) << "the touch changed the piece's mark";
+        EXPECT_EQ(playedSince(sounds, "object tap.mp3"), 0);
+        harness->move(at + Vec2(0, 120));
+        harness->stepFrames(1);
+        harness->up(at + Vec2(0, 120));
+        harness->stepFrames(1);
+        EXPECT_EQ(playedSince(sounds, "Panda_Lose_Shoes.mp3"), 0) << "tried on again";
+    };
+    touchAndHold("hidden on the character");
+    EXPECT_EQ(shoes->getOpacity(), 0);
+    EXPECT_EQ(reaction(), "Lose_Shoes");
+
+    // The reaction ends: visible again and on its 0.2 s way home.
+    for (int f = 0; f < 60 * 5 && shoes->getOpacity() != 255; ++f)
+        harness->stepFrames(1);
+    ASSERT_EQ(shoes->getOpacity(), 255);
+    harness->stepFrames(2);
+    ASSERT_NE(shoes->getPosition(), Vec2(870, 192));
+    touchAndHold("on its way home");
+    step(0.3);
+    EXPECT_EQ(shoes->getPosition(), Vec2(870, 192));
+    EXPECT_EQ(shoes->getOpacity(), 255);
+    EXPECT_EQ(playedCount("Panda_Lose_Shoes.mp3"), 1);
+
+    // At rest again, it can be taken and tried on.
+    harness->tap(centre(shoes));
+    step(0.25);
+    EXPECT_EQ(shoes->getPosition(), Vec2(325, 12));
+    EXPECT_EQ(playedCount("Panda_Lose_Shoes.mp3"), 2);
+}
+
 // Found within the first 3 s: the pending Enable_KeyBack must not switch the back key on during the
 // reaction, so the visit still ends as got.
 TEST_F(ClothesFitting, BackKeyStaysOffWhenTheRightPieceIsFoundEarly) {
