@@ -76,6 +76,12 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
             return false;
         }
         out = args[++i];
+        // An empty folder or file name would silently mean the default (or nothing).
+        if (out.empty() &&
+            (args[i - 1] == "--resources" || args[i - 1] == "--save-dir" || args[i - 1] == "--script")) {
+            r.error = "option " + args[i - 1] + " needs a name, not an empty text";
+            return false;
+        }
         return true;
     };
     for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {

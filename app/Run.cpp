@@ -20,6 +20,10 @@ namespace {
 // Events are due when the frame's time reaches theirs; the tolerance absorbs summing 1/60 steps.
 constexpr double kTimeSlack = 1e-6;
 
+// Game time the self-playing mode gets per day asked for when nothing else bounds a headless run
+// (a day takes about two minutes of game time).
+constexpr double kAutoplaySecondsPerDay = 3600;
+
 cw::DirectorConfig baseConfig(const Options& o) {
     cw::DirectorConfig c;
     c.resourceDir = o.resources;
@@ -112,7 +116,9 @@ int runHeadless(const Options& o, const std::vector<ScriptEvent>& script, const 
     ScriptPlayer player(script, hooks);
     // Ends at quit, at --seconds, one second after the last event, or when the player is done.
     double end = script.empty() ? 1.0 : player.lastEventTime() + 1.0;
-    if (autoplay) end = script.empty() ? 1e300 : end;
+    // The self-playing mode alone has a bound too, so that a day it cannot finish still ends the run.
+    const bool autoplayBounded = autoplay && script.empty() && !o.seconds;
+    if (autoplayBounded) end = kAutoplaySecondsPerDay * o.days.value_or(1);
     // Without a script, --seconds alone says how long the run is.
     if (o.seconds) end = script.empty() ? *o.seconds : std::min(end, *o.seconds);
     while (true) {
@@ -126,6 +132,11 @@ int runHeadless(const Options& o, const std::vector<ScriptEvent>& script, const 
         d->stepFrame();
     }
     int code = player.exitCode();
+    if (autoplayBounded && !autoplay->finished()) {
+        std::cerr << "cartwhistle: the automatic player did not finish its " << o.days.value_or(1)
+                  << " day(s) within " << end << " s of game time; the day is not finished\n";
+        code = kExitDayNotFinished;
+    }
     autoplay.reset();
     if (hooks.shutdown) hooks.shutdown();
     cw::Director::destroy();

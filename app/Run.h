@@ -10,6 +10,9 @@
 
 namespace cwapp {
 
+// Exit code of a headless self-played run whose days did not finish within their bound.
+constexpr int kExitDayNotFinished = 3;
+
 // Returns the process exit code.
 int runHeadless(const Options& options, const std::vector<ScriptEvent>& script, const GameHooks& hooks);
 int runWindowed(const Options& options, const std::vector<ScriptEvent>& script, const GameHooks& hooks);

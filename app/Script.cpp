@@ -1,8 +1,11 @@
 #include "Script.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace cwapp {
@@ -30,6 +33,7 @@ std::string parseLine(const std::string& text, ScriptEvent& ev) {
     std::string timeWord, kind;
     in >> timeWord >> kind;
     if (!toNumber(timeWord, ev.time) || ev.time < 0) return "\"" + timeWord + "\" is not a time in seconds";
+    if (ev.time >= kMaxScriptSeconds) return "\"" + timeWord + "\" is beyond the longest run (1e7 s)";
     if (kind.empty()) return "missing event after the time";
     std::vector<std::string> args;
     for (std::string w; in >> w;)
@@ -45,6 +49,9 @@ std::string parseLine(const std::string& text, ScriptEvent& ev) {
         double x = 0, y = 0;
         if (args.size() != 2 || !toNumber(args[0], x) || !toNumber(args[1], y))
             return "\"" + kind + "\" wants two numbers X Y";
+        // Beyond float range a coordinate would become an infinite touch.
+        if (std::fabs(x) > FLT_MAX || std::fabs(y) > FLT_MAX)
+            return "\"" + kind + "\" coordinates are out of range";
         ev.x = float(x);
         ev.y = float(y);
         return "";
@@ -79,6 +86,10 @@ std::string parseLine(const std::string& text, ScriptEvent& ev) {
 
 ScriptParse parseScript(const std::string& text) {
     ScriptParse out;
+    if (text.size() > kMaxScriptBytes) {
+        out.error = "the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return out;
+    }
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -93,11 +104,41 @@ ScriptParse parseScript(const std::string& text) {
             out.error = "line " + std::to_string(number) + ": " + err + ": " + line;
             return out;
         }
+        if (out.events.size() == kMaxScriptEvents) {
+            out.events.clear();
+            out.error = "line " + std::to_string(number) + ": more than " + std::to_string(kMaxScriptEvents) +
+                        " events";
+            return out;
+        }
         out.events.push_back(std::move(ev));
     }
     std::stable_sort(out.events.begin(), out.events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
     return out;
+}
+
+ScriptParse readScript(const std::string& path) {
+    ScriptParse out;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        out.error = "is a folder, not a script file";
+        return out;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        out.error = "cannot be read";
+        return out;
+    }
+    // Read in pieces up to one byte past the limit, so that an endless device file stops there.
+    std::string text;
+    char piece[65536];
+    while (text.size() <= kMaxScriptBytes && in.read(piece, sizeof piece).gcount() > 0)
+        text.append(piece, size_t(in.gcount()));
+    if (in.bad()) {
+        out.error = "cannot be read";
+        return out;
+    }
+    return parseScript(text);
 }
 
 } // namespace cwapp

@@ -6,10 +6,17 @@
 //   T screenshot FILE | T dump FILE | T quit
 // "#" starts a comment. An event runs in the first frame whose game time is at or after T.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace cwapp {
+
+// Limits that keep a script from exhausting the machine: the file's size, the number of events, and
+// the times (the same cap as --seconds). A script beyond them is refused with a clear error.
+constexpr size_t kMaxScriptBytes = size_t(8) << 20;
+constexpr size_t kMaxScriptEvents = 500000;
+constexpr double kMaxScriptSeconds = 1e7;
 
 struct ScriptEvent {
     enum class Kind { Tap, Down, Move, Up, Back, Background, Foreground, Host, Screenshot, Dump, Quit };
@@ -27,5 +34,8 @@ struct ScriptParse {
 };
 
 ScriptParse parseScript(const std::string& text);
+// Reads and parses the script file at `path`; a folder, an unreadable file or one larger than
+// kMaxScriptBytes gives an error (the file is never read past that size).
+ScriptParse readScript(const std::string& path);
 
 } // namespace cwapp

@@ -9,9 +9,7 @@
 #include "cw/base/Random.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -39,14 +37,7 @@ int main(int argc, char** argv) {
 
     std::vector<cwapp::ScriptEvent> events;
     if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in) {
-            std::cerr << "cartwhistle: cannot read the script \"" << o.script << "\"\n";
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        cwapp::ScriptParse script = cwapp::parseScript(text.str());
+        cwapp::ScriptParse script = cwapp::readScript(o.script);
         if (!script.error.empty()) {
             std::cerr << "cartwhistle: " << o.script << ": " << script.error << "\n";
             return 2;

@@ -1,3 +1,4 @@
+#include "Autoplay.h"
 #include "Dump.h"
 #include "Options.h"
 #include "Run.h"
@@ -67,6 +68,14 @@ TEST(AppOptions, RefusesBadValues) {
         EXPECT_NE(cwapp::parseOptions(args, {}).error, "") << args[0];
 }
 
+// An empty folder or file name would silently mean the default folder (or no script).
+TEST(AppOptions, RefusesEmptyNames) {
+    for (const char* option : {"--save-dir", "--resources", "--script"}) {
+        cwapp::ParseResult r = cwapp::parseOptions({option, ""}, {"/xdg", "/home/kid", "", "", ""});
+        EXPECT_NE(r.error.find(option), std::string::npos) << option << " -> " << r.error;
+    }
+}
+
 TEST(AppScript, ParsesEventsInTimeOrder) {
     cwapp::ScriptParse p = cwapp::parseScript("# a comment line\n"
                                               "2 quit\n"
@@ -109,12 +118,52 @@ TEST(AppScript, MalformedLinesAreNamed) {
         {"1", "missing event"},
         {"\n\n\n1 down 1 2 3", "line 4"},
         {"nan quit", "not a time"},
+        {"1e300 quit", "beyond the longest run"},
+        {"10000000 back", "beyond the longest run"},
+        {"1 tap 1e39 10", "out of range"},
+        {"1 move 10 -1e300", "out of range"},
     };
     for (const Case& c : cases) {
         cwapp::ScriptParse p = cwapp::parseScript(c.text);
         EXPECT_TRUE(p.events.empty()) << c.text;
         EXPECT_NE(p.error.find(c.errorPart), std::string::npos) << c.text << " -> " << p.error;
     }
+}
+
+// A script may hold at most kMaxScriptEvents events and kMaxScriptBytes bytes; times just inside the
+// cap and coordinates at the edge of float range are still fine.
+TEST(AppScript, LimitsOfSizeCountTimeAndRange) {
+    cwapp::ScriptParse p = cwapp::parseScript("9999999 back\n1 tap 3e38 -3e38\n");
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(p.events.size(), 2u);
+
+    std::string many;
+    for (size_t i = 0; i <= cwapp::kMaxScriptEvents; ++i)
+        many += "1 back\n";
+    p = cwapp::parseScript(many);
+    EXPECT_TRUE(p.events.empty());
+    EXPECT_NE(p.error.find("more than 500000 events"), std::string::npos) << p.error;
+
+    p = cwapp::parseScript(std::string(cwapp::kMaxScriptBytes + 1, ' '));
+    EXPECT_NE(p.error.find("larger than 8 MiB"), std::string::npos) << p.error;
+}
+
+// A folder, an unreadable path and an endless device file are refused; a file is read and parsed.
+TEST(AppScript, ReadsOnlyAScriptFileOfBoundedSize) {
+    char tmpl[] = "/tmp/cw_script_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    EXPECT_NE(cwapp::readScript(dir).error.find("is a folder"), std::string::npos);
+    EXPECT_NE(cwapp::readScript(dir + "/none.txt").error.find("cannot be read"), std::string::npos);
+    EXPECT_NE(cwapp::readScript("/dev/zero").error.find("larger than"), std::string::npos);
+    {
+        std::ofstream out(dir + "/ok.txt");
+        out << "0.5 back\n1 quit\n";
+    }
+    cwapp::ScriptParse p = cwapp::readScript(dir + "/ok.txt");
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(p.events.size(), 2u);
+    fs::remove_all(dir);
 }
 
 // A stand-in game: one layer with a sprite, a label and a button that plays a sound, calls the host
@@ -264,6 +313,29 @@ TEST_F(AppRunTest, RunEndsAtQuitSecondsOrOneSecondAfterTheLastEvent) {
         EXPECT_GE(endTime, c.end - 1e-6) << c.script;
         EXPECT_LT(endTime, c.end + 1.0 / 60.0) << c.script;
     }
+}
+
+// A self-playing run that cannot finish its day still ends: after an hour of game time per day asked
+// for, with a message and exit code 3.
+TEST_F(AppRunTest, SelfPlayingRunThatCannotFinishEndsWithAnError) {
+    struct NeverDone : cwapp::AutoplayDriver {
+        void frame(cw::Director&) override {}
+        bool finished() const override { return false; }
+    };
+    cwapp::registerAutoplay([](const cwapp::Options&) -> std::unique_ptr<cwapp::AutoplayDriver> {
+        return std::make_unique<NeverDone>();
+    });
+    double endTime = -1;
+    hooks_.shutdown = [&] { endTime = cw::Director::instance()->time(); };
+    options_.autoplay = true;
+    options_.days = 2;
+    testing::internal::CaptureStderr();
+    const int code = run("");
+    const std::string err = testing::internal::GetCapturedStderr();
+    cwapp::registerAutoplay(nullptr);
+    EXPECT_EQ(code, 3);
+    EXPECT_NE(err.find("did not finish"), std::string::npos) << err;
+    EXPECT_NEAR(endTime, 7200, 1.0 / 30);
 }
 
 TEST_F(AppRunTest, ScreenshotIsWhatAPlayerSees) {
