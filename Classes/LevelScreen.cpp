@@ -558,11 +558,26 @@ void LevelScreen::Create_Buttons() {
 
 // --- unlock show ---
 
+void LevelScreen::onEnterTransitionDidFinish() {
+    cw::Layer::onEnterTransitionDidFinish();
+    if (Has_Entered) return;
+    Has_Entered = true;
+    if (Show_Waiting) {
+        Show_Waiting = false;
+        Open_Lock();
+    }
+}
+
 void LevelScreen::Open_Lock() {
     int coins = store().getInt("Game_Total_Coin");
     for (int d = 5; d <= 10; ++d) {
         std::string key = fmt("IsLevel_Unlock_%d", d);
         if (kUnlockCoins[size_t(d - 5)] != coins || store().getInt(key) != 1) continue;
+        if (!Has_Entered) {
+            // Still fading in: the show starts, with its own timings, when the transition is over.
+            Show_Waiting = true;
+            return;
+        }
         store().setInt(key, 2);
         store().flush();
 
@@ -598,8 +613,12 @@ void LevelScreen::Open_Lock() {
 // --- walk-in, door, carrier hint and choice ---
 
 void LevelScreen::Char_Walk_To_Gate() {
-    for (cw::SkeletonNode* c : {Side_Panda, Side_Girl})
+    for (cw::SkeletonNode* c : {Side_Panda, Side_Girl}) {
+        // After an unlock show the end of its scroll has put them in their idle pose: walk again.
+        cw::TrackEntry* current = c->getCurrent(0);
+        if (!current || current->animationName != "Walk_EB") c->setAnimation(0, "Walk_EB", true);
         c->runAction(cw::Sequence::create(cw::MoveTo::create(2.0f, {602, 347}), cw::Hide::create()));
+    }
     scheduleOnce([this](float) { Char_Walk_InTo_Gate(); }, 2.0f, "Char_Walk_InTo_Gate");
 }
 

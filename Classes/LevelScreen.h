@@ -49,6 +49,9 @@ class LevelScreen : public cw::Layer {
     void Create_Buttons();
 
     // --- unlock show and walk-in (scheduled steps) ---
+    // The first end of the transition into the hub (a popped department ends no new one): an unlock
+    // show found before it waits for it, since the fade would cover the particles and the padlock.
+    void onEnterTransitionDidFinish() override;
     void Open_Lock();
     void Char_Walk_To_Gate();
     void Char_Walk_InTo_Gate();
@@ -247,4 +250,8 @@ class LevelScreen : public cw::Layer {
     // Name vocals.
     int Vocal_Lock = 0;
     int Last_Vocal_Id = 0;
+
+    // The transition into the hub has finished; an unlock show waits for it.
+    bool Has_Entered = false;
+    bool Show_Waiting = false;
 };

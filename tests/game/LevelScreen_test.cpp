@@ -420,6 +420,44 @@ TEST_F(LevelScreenTest, TheFirstCompletedDayOpensTheDrinksWithAShow) {
     EXPECT_LT(hub()->sidePanda()->getPositionX(), 932);
 }
 
+// Coming from the title under the 1.0 s round fade, the unlock show waits for the fade to end and then
+// runs with its own timings; afterwards the family walks (not glides in its idle pose) to the door.
+TEST_F(LevelScreenTest, TheUnlockShowStartsWhenTheFadeIntoTheHubIsOver) {
+    StartHub({.coins = 1, .extra = {{"IsLevel_Unlock_5", 1}}, .fadeIn = 1.0f});
+    ASSERT_NE(hub(), nullptr);
+    // Under the fade (about 1.0 s): nothing of the show yet.
+    int fadeFrames = 1;
+    for (; fadeFrames < 90 && h().director().isInTransition(); ++fadeFrames) {
+        EXPECT_EQ(h().store().getInt("IsLevel_Unlock_5"), 1);
+        EXPECT_FLOAT_EQ(LayerX(), 0);
+        EXPECT_FALSE(hub()->airGun()->isVisible());
+        h().stepFrames(1);
+    }
+    ASSERT_FALSE(h().director().isInTransition());
+    EXPECT_NEAR(fadeFrames, 60, 2);
+    EXPECT_EQ(h().store().getInt("IsLevel_Unlock_5"), 2);
+    EXPECT_FLOAT_EQ(LayerX(), -1686);
+    h().stepFrames(1);
+    EXPECT_TRUE(hub()->airGun()->isVisible());
+    EXPECT_EQ(hub()->lockOf(5)->pictureName(), "Level_Lock.png");
+    h().stepSeconds(0.6);
+    EXPECT_EQ(hub()->lockOf(5)->pictureName(), "Level_Lock - Open.png");
+    EXPECT_TRUE(hub()->lockOf(5)->isVisible()) << "the open padlock shows for 0.5 s";
+    h().stepSeconds(0.5);
+    EXPECT_FALSE(hub()->lockOf(5)->isVisible());
+    h().stepSeconds(1.5); // 2.6 s after the fade
+    EXPECT_FLOAT_EQ(LayerX(), 0);
+    EXPECT_FLOAT_EQ(hub()->sidePanda()->getPositionX(), 932);
+    h().stepSeconds(1.0); // the walk to the door began 3.5 s after the fade
+    EXPECT_LT(hub()->sidePanda()->getPositionX(), 932);
+    EXPECT_GT(hub()->sidePanda()->getPositionX(), 602);
+    for (cw::SkeletonNode* side : {hub()->sidePanda(), hub()->sideGirl()}) {
+        ASSERT_NE(side->getCurrent(0), nullptr);
+        EXPECT_EQ(side->getCurrent(0)->animationName, "Walk_EB");
+    }
+    EXPECT_EQ(h().director().sceneStack().size(), 1u);
+}
+
 // Where each department icon stands in its scrolling layer; index 0 unused.
 const cw::Vec2 kIconAt[11] = {{0, 0},      {1121, 96}, {1402, 408}, {1826, 439}, {1891, 115}, {2202, 445},
                               {2693, 538}, {2630, 81}, {3306, 399}, {3293, 139}, {3936, 408}};

@@ -2,6 +2,7 @@
 #include "helpers/ListTables.h"
 
 #include "GameGlobals.h"
+#include "Toolkit.h"
 
 #include "cw/director/Director.h"
 
@@ -42,7 +43,13 @@ LevelScreen* HubTest::StartHub(const HubSetup& setup) {
     hub_ = nullptr;
     for (const auto& child : scene->getChildren())
         if (auto* layer = dynamic_cast<LevelScreen*>(child.get())) hub_ = layer;
-    harness.run(scene);
+    if (setup.fadeIn > 0) {
+        harness.run(cw::Scene::create());
+        harness.stepFrames(1);
+        harness.director().replaceScene(TransitionRoundFade::create(setup.fadeIn, scene));
+    } else {
+        harness.run(scene);
+    }
     harness.stepFrames(1);
     return hub_;
 }

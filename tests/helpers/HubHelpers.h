@@ -18,6 +18,8 @@ struct HubSetup {
     int dayCount = 1;
     // Extra saved values written after the defaults above ("IsLevel_Unlock_7" = 1, ...).
     std::vector<std::pair<std::string, int>> extra;
+    // Above 0: the hub comes in under a round fade of this many seconds, as from the title.
+    float fadeIn = 0;
 };
 
 class HubTest : public GameTest {
