@@ -501,6 +501,8 @@ void Phase_11_CaseCounter::Make_Payment() {
     paymentStarted_ = true;
     pauseConveyor();
     Payment_Phase = true;
+    // From here the cashier waits for the money with its hands out; the idle play would replace that.
+    May_Idle = false;
     Notes_Left = 0;
     const std::pair<int, int> shown[] = {
         {kRow100, Count_100}, {kRow50, Count_50}, {kRow20, Count_20}, {kRow10, Count_10}};

@@ -334,6 +334,32 @@ TEST_F(CashCounter, ChangeTableForEveryUnitsDigit) {
     }
 }
 
+// While the notes wait to be handed over the cashier keeps its hands out: the idle play every 6.0 s
+// does not replace the Get_Money pose, however long the child takes to pay.
+TEST_F(CashCounter, TheCashierHoldsOutItsHandsUntilPaid) {
+    open({{1, 2}, {2, 3}, {5, 1}}, {30, 31, 35});
+    scanAndWaitForPayment();
+    step(0.15);
+    int sad = played("Doa_Sad.mp3");
+    ASSERT_EQ(played("Doa_Get_Money_Step_1.mp3"), 1);
+    auto handsOut = [](const std::string& name) {
+        return name == "Get_Money_Step_1" || name == "Get_Money_Step_2";
+    };
+    int frames = 0;
+    for (; frames < Frames(13.0); ++frames) {
+        harness->stepFrames(1);
+        if (!handsOut(cash_->dogBody()->trackNames().at(1)) ||
+            !handsOut(cash_->dogFront()->trackNames().at(1)))
+            break;
+    }
+    EXPECT_EQ(frames, Frames(13.0)) << "after " << frames / 60.0 << " s the cashier plays "
+                                    << cash_->dogBody()->trackNames().at(1);
+    EXPECT_EQ(played("Doa_Sad.mp3"), sad);
+    EXPECT_EQ(cash_->dogBody()->trackNames().at(1), "Get_Money_Step_2");
+    EXPECT_EQ(slot(cash_->dogFront(), "Hand_RS").a, 1.0f);
+    EXPECT_EQ(slot(cash_->dogFront(), "hand_l").a, 1.0f);
+}
+
 TEST_F(CashCounter, PaidDisplayTurnsRedOnceMoreThanTheTotalIsPaid) {
     open({{1, 2}, {2, 3}, {3, 1}}, {30, 31, 35});
     scanAndWaitForPayment();
