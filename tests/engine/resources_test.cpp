@@ -60,6 +60,35 @@ TEST_F(ResourcesTest, RefusesNamesThatLeaveTheFolder) {
     EXPECT_TRUE(cw::Resources::isSafeName("./fonts/a.ttf"));
 }
 
+// Symbolic links are followed only while they stay inside the folder: a link to a file or a folder
+// outside is refused (and logged), for pictures, texts and sounds alike; a link within the folder works.
+// The folder itself may be reached through a link.
+TEST_F(ResourcesTest, RefusesLinksThatLeadOutOfTheFolder) {
+    fs::create_directories(root_ + "/outside");
+    std::ofstream(root_ + "/outside/Elsewhere.mp3") << "far";
+    fs::create_symlink(root_ + "/secret.txt", root_ + "/res/Panda.png");
+    fs::create_symlink("../secret.txt", root_ + "/res/Relative.plist");
+    fs::create_directory_symlink(root_ + "/outside", root_ + "/res/sounds");
+    fs::create_directories(root_ + "/res/voices/en");
+    fs::create_symlink(root_ + "/outside/Elsewhere.mp3", root_ + "/res/voices/en/Hello.mp3");
+    fs::create_symlink("fonts/a.ttf", root_ + "/res/Same.ttf");
+    fs::create_directory_symlink(root_ + "/res", root_ + "/linked-res");
+
+    cw::Resources r(root_ + "/linked-res", root_ + "/save");
+    r.setVoiceLanguage([] { return std::string("en"); });
+    for (const char* name : {"Panda.png", "Relative.plist", "sounds/Elsewhere.mp3"}) {
+        cw::clearLog();
+        EXPECT_EQ(r.resolve(name), std::nullopt) << name;
+        EXPECT_EQ(r.readFile(name), std::nullopt) << name;
+        ASSERT_FALSE(cw::allLog().empty()) << name;
+        EXPECT_NE(cw::allLog().back().find("outside the resource folder"), std::string::npos) << name;
+    }
+    EXPECT_EQ(r.resolveSoundName("Hello.mp3"), std::nullopt);
+    EXPECT_EQ(r.resolveSoundName("sounds/Elsewhere.mp3"), std::nullopt);
+    EXPECT_EQ(r.readText("Same.ttf"), "y");
+    EXPECT_EQ(r.readText("Other button.mp3"), "x");
+}
+
 TEST_F(ResourcesTest, WritablePathsArePlainNamesInTheSaveFolder) {
     cw::Resources r(root_ + "/res", root_ + "/save");
     EXPECT_EQ(r.writablePath("Image_Save.png"), root_ + "/save/Image_Save.png");

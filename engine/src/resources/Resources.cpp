@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -63,8 +64,29 @@ std::optional<std::string> Resources::resolve(const std::string& name) const {
         return std::nullopt;
     }
     std::string path = resourceDir_ + "/" + name;
-    if (!isRegularFile(path)) return std::nullopt;
+    if (!isResourceFile(path)) return std::nullopt;
     return path;
+}
+
+bool Resources::isResourceFile(const std::string& path) const {
+    if (!isRegularFile(path)) return false;
+    // Names are checked as text above; a symbolic link (the file's, or a folder's on the way) could
+    // still lead out of the folder, so the real path must lie inside the folder's real path.
+    if (realRoot_.empty()) {
+        char* root = realpath(resourceDir_.c_str(), nullptr);
+        realRoot_ = root ? root : "";
+        std::free(root);
+        if (realRoot_.empty()) return false;
+    }
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return false;
+    const std::string target = real;
+    std::free(real);
+    const bool inside = realRoot_ == "/" || (target.size() > realRoot_.size() &&
+                                             target.compare(0, realRoot_.size(), realRoot_) == 0 &&
+                                             target[realRoot_.size()] == '/');
+    if (!inside) logf("Resources: refused \"%s\": it leads outside the resource folder", path.c_str());
+    return inside;
 }
 
 void Resources::setVoiceLanguage(std::function<std::string()> currentCode) {
@@ -95,7 +117,7 @@ bool Resources::isSpokenLine(const std::string& name) const {
     if (hasSpokenList_) return std::binary_search(spoken_.begin(), spoken_.end(), name);
     const std::string code = voiceLanguage();
     return isLanguageCode(code) && isSafeName(name) &&
-           isRegularFile(resourceDir_ + "/" + kVoiceFolder + "/" + code + "/" + name);
+           isResourceFile(resourceDir_ + "/" + kVoiceFolder + "/" + code + "/" + name);
 }
 
 std::optional<std::string> Resources::resolveSoundName(const std::string& name) const {
@@ -106,9 +128,9 @@ std::optional<std::string> Resources::resolveSoundName(const std::string& name) 
     const std::string code = voiceLanguage();
     if (isLanguageCode(code) && isSpokenLine(name)) {
         std::string voiced = std::string(kVoiceFolder) + "/" + code + "/" + name;
-        if (isRegularFile(resourceDir_ + "/" + voiced)) return voiced;
+        if (isResourceFile(resourceDir_ + "/" + voiced)) return voiced;
     }
-    if (isRegularFile(resourceDir_ + "/" + name)) return name;
+    if (isResourceFile(resourceDir_ + "/" + name)) return name;
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The resource folder (art, sounds, skeletons, fonts, plists; read only) and the writable save folder.
 // Names from the game are resolved only inside the resource folder: an absolute name or one with ".."
-// is refused and logged.
+// is refused and logged, and so is a file whose real path (symbolic links followed) lies outside.
 //
 // Spoken lines follow the child's language. A sound name that is a spoken line is opened as
 // "voices/<code>/<name>" when that file exists (code: the two-letter language code the game reports),
@@ -43,8 +43,11 @@ class Resources {
 
   private:
     void loadSpokenList() const;
+    // A regular file whose real path (links followed) lies inside the resource folder.
+    bool isResourceFile(const std::string& path) const;
 
     std::string resourceDir_, saveDir_;
+    mutable std::string realRoot_; // the resource folder's real path, found on first use
     std::function<std::string()> voiceLanguage_;
     // The spoken-line list, read once on first use: the folder's content does not change while it runs.
     mutable bool spokenLoaded_ = false;
