@@ -582,7 +582,10 @@ void Phase_2_Veg::EntryVocal() {
 // ================================================================================================
 
 void Phase_2_Veg::Check_View_Done() {
-    if (hasIncompleteEntry()) return;
+    // Entries read from cells already at -1 (the child left early and came back) need not be filled
+    // again: once the row has no open cell the stand is done, whatever entries it still shows (the
+    // frame has switched the back key off by then, so waiting for them would leave no way on).
+    if (hasIncompleteEntry() && !Frame.Own_Row_Done()) return;
     // Touch off with the pending TouchOn cancelled, the completion shower after 1.0 s and Navigate
     // (isBackToLevel 2) after 1.0 s; row 2 is already written entry by entry.
     Frame.Complete(particles_, {0, 0}, 1.0f, false);

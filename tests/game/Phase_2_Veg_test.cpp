@@ -610,6 +610,33 @@ TEST_F(FruitStand, ReturnVisitAfterLeavingHalfDone) {
     EXPECT_EQ(Items_To_Get[2][9], -1);
 }
 
+// Back after leaving early, with the got kind's entry left unfilled: once the last open cell is got
+// the stand completes and returns as done, although that entry still shows (the back key is off by
+// then, so waiting for it would leave the day stuck).
+TEST_F(FruitStand, ReturnVisitCompletesWhenTheRowHasNoOpenCellLeft) {
+    for (const std::vector<std::pair<int, int>>& cells :
+         {std::vector<std::pair<int, int>>{{4, -1}, {9, 9}}, {{2, -1}, {6, -1}, {11, 11}}}) {
+        veg = nullptr;
+        base.reset();
+        harness = nullptr;
+        StopGame();
+        ResetGameGlobals();
+        open(cells);
+        const int open = int(cells.size()) - 1; // the last entry is the one still listed
+        ASSERT_EQ(veg->entryValue(open), cells.back().second);
+        const int count = veg->pieceCount(open);
+        for (int k = 0; k < count - 1; ++k)
+            ASSERT_TRUE(deliverFresh(open));
+        ASSERT_TRUE(deliverLast(open));
+        EXPECT_NE(veg->pieceCount(0), -1) << "the got kind's entry was not filled";
+        step(1.2);
+        EXPECT_EQ(isBackToLevel, 2);
+        EXPECT_EQ(harness->runningScene(), base.get());
+        for (auto [column, value] : cells)
+            EXPECT_EQ(Items_To_Get[2][column], -1) << column;
+    }
+}
+
 // A got entry's basket is filled like the unlisted ones; over many draws no kind shows twice.
 TEST_F(FruitStand, ReturnVisitNeverShowsAKindInTwoBaskets) {
     for (uint64_t seed = 1; seed <= 40; ++seed) {
