@@ -15,6 +15,12 @@
 
 namespace fs = std::filesystem;
 
+// ALSA's library keeps a small output buffer for its error messages for the life of the process; the
+// device search of the MixerAudio test makes it allocate one. It is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libasound.so\n";
+}
+
 namespace {
 
 // A mono 16-bit PCM WAV of `seconds` of silence.
