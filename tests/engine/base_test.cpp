@@ -54,3 +54,32 @@ TEST(Random, DrawsCoverSmallRangesEvenly) {
         low.insert(arc4random() & 3);
     EXPECT_EQ(low.size(), 4u);
 }
+
+// Inside a draw limit the draws are the same as outside it; one draw past the limit stops the program
+// with the limit's name, and the limit ends with its scope.
+TEST(Random, ADrawLimitKeepsTheDrawsAndStopsAnEndlessLoop) {
+    cw::seedRandom(5);
+    std::vector<uint32_t> free;
+    for (int i = 0; i < 10; ++i)
+        free.push_back(arc4random());
+    cw::seedRandom(5);
+    std::vector<uint32_t> limited;
+    {
+        cw::RandomDrawLimit limit(10, "ten draws");
+        for (int i = 0; i < 10; ++i)
+            limited.push_back(arc4random());
+    }
+    EXPECT_EQ(limited, free);
+    for (int i = 0; i < 100; ++i)
+        arc4random(); // no limit any more
+
+    EXPECT_DEATH(
+        {
+            cw::RandomDrawLimit limit(1000, "a rejection loop");
+            unsigned b;
+            do {
+                b = arc4random() % 3;
+            } while (b < 3); // nothing is ever accepted
+        },
+        "draw limit reached in a rejection loop");
+}

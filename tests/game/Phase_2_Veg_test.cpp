@@ -491,6 +491,9 @@ TEST_F(FruitStand, SecondFingerDuringADragIsIgnored) {
 }
 
 TEST_F(FruitStand, HintNeverHangsWhenNoEntryIsOpen) {
+    // The hint draws an entry until it finds an open one; should it ever draw with none open, the limit
+    // stops the test at once instead of letting it spin until the runner's timeout.
+    cw::RandomDrawLimit limit(100000, "the fruit stand's hint with no open entry");
     // A visit with nothing open: the hint has nothing to point at and must return.
     open({});
     step(9.0);

@@ -3,6 +3,8 @@
 
 #include "cw/base/Random.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace cw {
@@ -59,8 +61,34 @@ void seedRandomFromSystem() {
     source().seed(seed);
 }
 
+namespace {
+// Draws left under the innermost RandomDrawLimit (none active: 0 and no name).
+uint64_t drawsLeft = 0;
+const char* limitName = nullptr;
+} // namespace
+
 uint32_t random32() {
+    if (limitName) {
+        if (drawsLeft == 0) {
+            std::fprintf(stderr, "random source: draw limit reached in %s (an endless draw loop?)\n",
+                         limitName);
+            std::fflush(stderr);
+            std::abort();
+        }
+        --drawsLeft;
+    }
     return uint32_t(source().next() >> 32);
+}
+
+RandomDrawLimit::RandomDrawLimit(uint64_t limit, const char* what)
+    : previousLeft_(drawsLeft), previousWhat_(limitName) {
+    drawsLeft = limit;
+    limitName = what ? what : "a limited step";
+}
+
+RandomDrawLimit::~RandomDrawLimit() {
+    drawsLeft = previousLeft_;
+    limitName = previousWhat_;
 }
 
 } // namespace cw
