@@ -14,10 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -293,6 +301,65 @@ TEST_F(SaveKillPoints, CoinTotalSaturates) {
         EXPECT_EQ(h.store().getInt("Game_Total_Coin"), expected);
         EXPECT_EQ(h.store().getInt("Day_Count"), 5);
     }
+}
+
+// The game itself, killed with SIGKILL at random moments of self-played days, again and again on one
+// save folder. After every kill the save opens cleanly (never moved aside), is sound (see saveFault,
+// or still empty when the kill came before the first launch's defaults), and has lost nothing: coins
+// and unlock states never go down. CI runs a few kills; CW_LONG_KILL=N runs N kills (random points).
+TEST_F(SaveKillPoints, SigkillDuringSelfPlayedDays) {
+    const char* env = std::getenv("CW_LONG_KILL");
+    const int kills = env && std::atoi(env) > 0 ? std::atoi(env) : 12;
+    // CW_KILL_EXE: another copy of the game to run (a long run need not hold up rebuilding this one).
+    const char* exe = std::getenv("CW_KILL_EXE") ? std::getenv("CW_KILL_EXE") : CW_CARTWHISTLE_EXE;
+    const std::string dir = cwtest::MakeTempDir("cw_kill_");
+    const std::string path = dir + "/settings.sqlite";
+    std::mt19937 rng(kills == 12 ? 4242u : uint32_t(std::random_device{}()));
+    int coins = 0, booked = 0, empty = 0;
+    std::map<int, int> unlock;
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE("kill " + std::to_string(k));
+        const std::string seed = std::to_string(rng() % 100000);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const char* devnull = "/dev/null";
+            freopen(devnull, "w", stdout);
+            freopen(devnull, "w", stderr);
+            execl(exe, exe, "--headless", "--autoplay", "--days", "1000", "--save-dir", dir.c_str(), "--seed",
+                  seed.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Early kills hit the first launch and start-up; later ones land anywhere in the days.
+        const int ms = (k % 4 == 0) ? int(rng() % 150) : int(rng() % 1500);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended on its own (exit " << WEXITSTATUS(status) << ")";
+
+        auto store = cw::KeyValueStore::open(path);
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            ASSERT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+        if (store->all().empty() || !store->has("First_Install")) {
+            EXPECT_EQ(coins, 0) << "a save with coins was lost";
+            ++empty;
+            continue;
+        }
+        ASSERT_EQ(saveFault(*store), "");
+        const int now = store->getInt("Game_Total_Coin");
+        ASSERT_GE(now, coins) << "coins lost";
+        booked += now - coins;
+        coins = now;
+        for (int d = 5; d <= 10; ++d) {
+            const int state = store->getInt(unlockKey(d));
+            ASSERT_GE(state, unlock[d]) << "department " << d << " went back";
+            unlock[d] = state;
+        }
+    }
+    std::printf("[ kills ] %d kills, %d before any save, %d days booked, %d coins at the end\n", kills, empty,
+                booked, coins);
+    cwtest::RemoveDir(dir);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Saved settings: typed values by key. A key never written reads as false, 0, 0.0 or "". Durable:
 // after flush() returns, the values survive a crash or power cut, and a crash during a write never loses
-// or corrupts earlier values. Keys may hold any printable characters.
+// or corrupts earlier values. Keys and strings may hold any bytes; a NaN float is saved as 0.
 //
 // Only a file that SQLite reports damaged (corrupt, not a database, or a header that forbids writing)
 // is moved aside (never overwritten, logged) and replaced by an empty store. Trouble of the machine
