@@ -3,9 +3,12 @@
 // variants of a product tell apart (and their list thumbnails match them), the cash counter's front
 // pieces hide what they must, and a lit icon differs from its icon only at the rim.
 
+#include "Manifest.h"
+#include "audio/SoundDecoder.h"
 #include "cw/render/Texture.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,6 +74,30 @@ Px meanColour(const cw::Texture& t) {
 double distance(Px p, Px q) {
     return std::sqrt(
         double((p.r - q.r) * (p.r - q.r) + (p.g - q.g) * (p.g - q.g) + (p.b - q.b) * (p.b - q.b)));
+}
+
+// RMS level in dBFS (a full-scale sine is -3) of a sound file as the game's mixer decodes it; NaN when
+// it cannot be decoded.
+double rmsDb(const std::string& name) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!cw::audio::ensureMixerOpen() || Mix_QuerySpec(&freq, &format, &channels) == 0 ||
+        format != AUDIO_S16SYS)
+        return std::nan("");
+    Mix_Chunk* chunk = Mix_LoadWAV((kArtDir + "/" + name).c_str());
+    if (!chunk) return std::nan("");
+    const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+    const size_t n = chunk->alen / 2;
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum += double(samples[i]) * double(samples[i]);
+    Mix_FreeChunk(chunk);
+    return n ? 10.0 * std::log10(sum / double(n) / (32768.0 * 32768.0)) : std::nan("");
+}
+
+const artgen::Manifest& manifest() {
+    static const artgen::Manifest m = artgen::readManifestDir(CW_ARTGEN_MANIFEST_DIR);
+    return m;
 }
 
 } // namespace
@@ -203,4 +230,30 @@ TEST(ArtFit, LitIconDiffersFromItsIconOnlyAtTheRim) {
                     << "icon " << k << " at " << x << "," << y;
         EXPECT_FALSE(same(pixel(*icon, 3, icon->height() / 2), pixel(*lit, 3, icon->height() / 2))) << k;
     }
+}
+
+TEST(ArtFit, SpeechIsOneLoudnessAndTheMusicSitsWellUnderIt) {
+    // Every spoken line at -18 dBFS RMS within 1 dB; the music loops 10 to 12 dB under the speech.
+    double sum = 0;
+    int lines = 0;
+    for (const auto& e : manifest().entries) {
+        if (e.kind != "voice") continue;
+        const std::string& line = e.name;
+        const double db = rmsDb(line);
+        ASSERT_FALSE(std::isnan(db)) << line;
+        EXPECT_NEAR(db, -18.0, 1.0) << "\"" << line << "\"";
+        sum += db, ++lines;
+    }
+    ASSERT_GT(lines, 100);
+    const double speech = sum / lines;
+    int loops = 0;
+    for (const auto& e : manifest().entries) {
+        if (e.kind != "music") continue;
+        const double db = rmsDb(e.name);
+        ASSERT_FALSE(std::isnan(db)) << e.name;
+        EXPECT_GE(speech - db, 10.0) << e.name << " at " << db << " dB against speech at " << speech;
+        EXPECT_LE(speech - db, 12.0) << e.name << " at " << db << " dB against speech at " << speech;
+        ++loops;
+    }
+    EXPECT_GE(loops, 2);
 }

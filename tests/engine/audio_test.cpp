@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -217,6 +218,61 @@ TEST(MixerAudio, FindingADeviceIsQuiet) {
     EXPECT_LE(lines, 1u) << text;
     EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
     EXPECT_LE(cw::recentLog().size() - logBefore, 1u);
+}
+
+TEST_F(AudioTest, MusicDipsSmoothlyUnderSpokenLinesAndComesBack) {
+    cw::Audio audio(cw::createHeadlessAudioBackend());
+    audio.setSpokenTest([&](const std::string& f) {
+        return f == second_;
+    }); // a one-second spoken line; the quarter second is an effect
+    audio.playBackgroundMusic(second_, true);
+    audio.update(1.0);
+    audio.playEffect(quarter_);
+    audio.update(1.2);
+    EXPECT_EQ(audio.music().duck, 1.0f) << "an effect leaves the music alone";
+    EXPECT_TRUE(audio.musicDips().empty());
+
+    audio.playEffect(second_); // speaks from 1.2 to 2.2
+    ASSERT_EQ(audio.musicDips().size(), 1u);
+    EXPECT_DOUBLE_EQ(audio.musicDips()[0].start, 1.2);
+    // It falls in steps, not at once, and settles a few dB down while the line goes on.
+    float previous = 1.0f;
+    for (double t = 1.2 + 1.0 / 60; t < 1.6; t += 1.0 / 60) {
+        audio.update(t);
+        EXPECT_LE(audio.music().duck, previous);
+        EXPECT_GT(audio.music().duck, previous - 0.2f) << "a jump at " << t;
+        previous = audio.music().duck;
+    }
+    const float dipped = audio.music().duck;
+    EXPECT_GT(20 * std::log10(dipped), -9.0);
+    EXPECT_LT(20 * std::log10(dipped), -3.0);
+    audio.update(2.1);
+    EXPECT_EQ(audio.music().duck, dipped);
+    EXPECT_FALSE(audio.musicDips()[0].end);
+
+    // After the line it rises smoothly back to full, and the dip is closed.
+    previous = dipped;
+    for (double t = 2.2 + 1.0 / 60; t < 3.5; t += 1.0 / 60) {
+        audio.update(t);
+        EXPECT_GE(audio.music().duck, previous);
+        EXPECT_LT(audio.music().duck, previous + 0.2f) << "a jump at " << t;
+        previous = audio.music().duck;
+    }
+    EXPECT_EQ(audio.music().duck, 1.0f);
+    ASSERT_TRUE(audio.musicDips()[0].end);
+    EXPECT_GT(*audio.musicDips()[0].end, 2.2);
+    EXPECT_LT(*audio.musicDips()[0].end, 3.5);
+
+    // A line stopped early lets the music back as well; the volume setting is kept apart from the dip.
+    audio.setBackgroundMusicVolume(0.5f);
+    int id = audio.playEffect(second_);
+    audio.update(3.8);
+    EXPECT_LT(audio.music().duck, 1.0f);
+    EXPECT_EQ(audio.backgroundMusicVolume(), 0.5f);
+    audio.stopEffect(id);
+    audio.update(5.0);
+    EXPECT_EQ(audio.music().duck, 1.0f);
+    EXPECT_EQ(audio.musicDips().size(), 2u);
 }
 
 } // namespace

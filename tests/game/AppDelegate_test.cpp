@@ -57,6 +57,21 @@ TEST_F(AppLaunch, FreshInstallWritesTheFirstRunDefaults) {
     EXPECT_EQ(RunningClass(), "SplashScreen");
 }
 
+TEST_F(AppLaunch, MusicDipsUnderTheSpokenLinesOfTheGame) {
+    auto& h = Launch();
+    auto& audio = h.director().audio();
+    EXPECT_TRUE(audio.isSpoken("HI GOOD MORNING.mp3"));
+    EXPECT_FALSE(audio.isSpoken("Other button.mp3"));
+    audio.playBackgroundMusic("main screen.mp3");
+    const size_t before = audio.musicDips().size();
+    audio.playEffect("Other button.mp3");
+    EXPECT_EQ(audio.musicDips().size(), before);
+    audio.playEffect("HI GOOD MORNING.mp3");
+    ASSERT_EQ(audio.musicDips().size(), before + 1);
+    h.stepSeconds(0.5);
+    EXPECT_LT(audio.music().duck, 0.8f);
+}
+
 TEST_F(AppLaunch, SecondLaunchRewritesNoFirstInstallKey) {
     GameOptions options;
     options.beforeLaunch = [](cw::KeyValueStore& s) {

@@ -63,12 +63,13 @@ int Audio::playEffect(const std::string& file, bool loop) {
     int handle = backend_->play(sound->path, loop);
     rec.opened = sound->name;
     played_.push_back(rec);
-    Playing p{rec.id, handle, loop ? -1.0 : now_ + length, played_.size() - 1};
+    Playing p{rec.id, handle, loop ? -1.0 : now_ + length, played_.size() - 1, isSpoken(file)};
     if (paused_) {
         // Started while everything is paused: it waits with the others.
         backend_->pauseAll();
     }
     playing_.push_back(p);
+    if (p.spoken) applyDuck(now_);
     return rec.id;
 }
 
@@ -79,6 +80,7 @@ void Audio::stopEffect(int id) {
         backend_->stop(playing_[i].handle);
         played_[playing_[i].record].stopped = now_;
         playing_.erase(playing_.begin() + long(i));
+        applyDuck(now_);
         return;
     }
 }
@@ -90,6 +92,7 @@ void Audio::stopAllEffects() {
         played_[p.record].stopped = now_;
     }
     playing_.clear();
+    applyDuck(now_);
 }
 
 void Audio::pauseAllEffects() {
@@ -158,12 +161,32 @@ void Audio::resumeBackgroundMusic() {
 
 void Audio::setBackgroundMusicVolume(float v) {
     music_.volume = std::clamp(v, 0.0f, 1.0f);
-    backend_->setMusicVolume(music_.volume);
+    backend_->setMusicVolume(music_.volume * music_.duck);
+}
+
+void Audio::setSpokenTest(std::function<bool(const std::string&)> isSpoken) {
+    spoken_ = std::move(isSpoken);
+}
+
+bool Audio::isSpoken(const std::string& file) const {
+    if (spoken_) return spoken_(file);
+    return Director::exists() && Director::instance()->resources().isSpokenLine(file);
+}
+
+void Audio::applyDuck(double now) {
+    const bool speaking =
+        std::any_of(playing_.begin(), playing_.end(), [](const Playing& p) { return p.spoken; });
+    if (!duck_.advance(now, speaking)) return;
+    music_.duck = duck_.gain();
+    backend_->setMusicVolume(music_.volume * music_.duck);
 }
 
 void Audio::update(double now) {
     now_ = std::max(now_, now);
-    if (paused_) return;
+    if (paused_) {
+        duck_.hold(now_);
+        return;
+    }
     for (size_t i = 0; i < playing_.size();) {
         Playing& p = playing_[i];
         if (p.endsAt >= 0 && p.endsAt <= now_) {
@@ -173,6 +196,7 @@ void Audio::update(double now) {
             ++i;
         }
     }
+    applyDuck(now_);
 }
 
 std::vector<std::string> Audio::missing() const {

@@ -3,8 +3,12 @@
 // apostrophes, semicolons) and resolved in the resource folder; a spoken line is opened from the
 // language's voice folder when it has one (Resources::resolveSoundName). A missing sound is silence and one
 // log line. Every effect played is recorded (time, file, loop, id, when it stopped), the same in a window and
-// headless; a sound that ends by itself is marked stopped at the end of its real length.
+// headless; a sound that ends by itself is marked stopped at the end of its real length. While
+// a spoken line plays, the music dips (MusicDuck) and comes back after.
 
+#include "cw/audio/MusicDuck.h"
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +32,7 @@ struct MusicState {
     bool playing = false;
     bool paused = false;
     float volume = 1;
+    float duck = 1; // the dip under spoken lines now, as a factor on `volume` (1 = none)
 };
 
 // What actually makes noise. The headless backend makes none but knows each sound's length.
@@ -72,6 +77,13 @@ class Audio {
     float backgroundMusicVolume() const { return music_.volume; }
     const MusicState& music() const { return music_; }
 
+    // Whether an effect (its name as passed to playEffect) is a spoken line: the music dips under those.
+    // By default the resource folder's list decides (Resources::isSpokenLine); no director, no lines.
+    void setSpokenTest(std::function<bool(const std::string&)> isSpoken);
+    bool isSpoken(const std::string& file) const;
+    // Every dip of the music so far (start, and when the music was back at full level).
+    const std::vector<MusicDip>& musicDips() const { return duck_.dips(); }
+
     // Marks effects whose length has run out as stopped (called by the director every frame).
     void update(double now);
     const std::vector<SoundRecord>& played() const { return played_; }
@@ -84,12 +96,16 @@ class Audio {
         int handle;
         double endsAt; // < 0 for looped
         size_t record;
+        bool spoken;
     };
+    void applyDuck(double now);
     std::unique_ptr<AudioBackend> backend_;
     std::vector<SoundRecord> played_;
     std::vector<Playing> playing_;
     std::vector<std::string> missingMusic_;
     MusicState music_;
+    MusicDuck duck_;
+    std::function<bool(const std::string&)> spoken_;
     float effectsVolume_ = 1;
     int nextId_ = 1;
     double now_ = 0;
