@@ -11,9 +11,14 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -256,4 +261,207 @@ TEST(ArtFit, SpeechIsOneLoudnessAndTheMusicSitsWellUnderIt) {
         ++loops;
     }
     EXPECT_GE(loops, 2);
+}
+
+namespace {
+
+// A list thumbnail and the thing the child must find in the department, one row per column.
+struct Match {
+    std::string thumb, object;
+};
+
+std::vector<Match> numbered(const std::string& thumb, const std::string& object, int first, int last,
+                            int objectOffset) {
+    std::vector<Match> out;
+    for (int i = first; i <= last; ++i)
+        out.push_back(
+            {thumb + std::to_string(i) + ".png", object + std::to_string(i + objectOffset) + ".png"});
+    return out;
+}
+
+} // namespace
+
+TEST(ArtFit, ListThumbnailsShowTheObjectToFind) {
+    const struct {
+        const char* department;
+        std::vector<Match> rows;
+    } departments[] = {
+        {"cakes", numbered("Level_4_thumb_", "Ph3_Panel0_tem", 1, 4, -1)},
+        {"drinks", numbered("Level_5_thumb_", "P5_Used_Object", 1, 8, -1)},
+        {"toys", numbered("Level_6_thumb_", "Toy_View_Use_", 1, 12, 0)},
+        {"clothes", numbered("Level_8_thumb_", "P8_BoyGirl1_Small", 1, 3, 0)},
+        {"make-up", numbered("Level_10_thumb_", "P10_Tool", 1, 4, -1)},
+        // The tank's creatures are skeletons: their atlas page holds every part in its colours.
+        {"aquarium",
+         {{"Level_9_thumb_1.png", "Fish_1.png"},
+          {"Level_9_thumb_2.png", "Sea_Horse.png"},
+          {"Level_9_thumb_3.png", "Fish_3.png"},
+          {"Level_9_thumb_4.png", "Fish_19.png"},
+          {"Level_9_thumb_5.png", "octopus.png"}}},
+    };
+    for (const auto& d : departments) {
+        std::vector<Px> thumbs, objects;
+        for (const auto& row : d.rows) {
+            auto thumb = load(row.thumb), object = load(row.object);
+            ASSERT_TRUE(thumb && object) << row.thumb << " / " << row.object;
+            thumbs.push_back(meanColour(*thumb));
+            objects.push_back(meanColour(*object));
+        }
+        for (size_t i = 0; i < d.rows.size(); ++i) {
+            // Its colours are the object's, and nearer to its own object than to any other column's.
+            EXPECT_LT(distance(thumbs[i], objects[i]), 45.0)
+                << d.department << ": " << d.rows[i].thumb << " is not coloured like " << d.rows[i].object;
+            for (size_t j = 0; j < d.rows.size(); ++j) {
+                if (j == i) continue;
+                EXPECT_LT(distance(thumbs[i], objects[i]), distance(thumbs[i], objects[j]))
+                    << d.department << ": " << d.rows[i].thumb << " looks more like " << d.rows[j].object;
+            }
+        }
+    }
+}
+
+TEST(ArtFit, NoPictureCarriesADeveloperCaptionOrAnEnglishSign) {
+    // Words that may stay on a picture: the burger's ingredient cards (spelt for display), the tissue
+    // boxes' print, the game's name on the splash and logo and the language button's sign. Symbols and
+    // numbers are fine.
+    const std::set<std::string> allowed = {"Cabbage",  "Cheese",      "Cucumber", "Meat",
+                                           "Omelette", "Onion",       "Patty",    "Sausage",
+                                           "Tomato",   "Cartwhistle", "Tissue",   "A文"};
+    int pictures = 0;
+    for (const auto& e : manifest().entries) {
+        if (e.kind != "png") continue;
+        const std::string look = e.get("look");
+        if (look == "title" || look == "langbutton") continue; // real localised text
+        // The label the generator draws: the `label` value with the entry's numbers, else the file name.
+        std::string label = e.has("label") ? e.get("label") : e.name.substr(0, e.name.rfind('.'));
+        for (size_t i = 0; i < e.numbers.size(); ++i)
+            for (size_t p; (p = label.find("{" + std::to_string(i + 1) + "}")) != std::string::npos;)
+                label.replace(p, 3, std::to_string(e.numbers[i]));
+        for (size_t p; (p = label.find("{s}")) != std::string::npos;)
+            label.replace(p, 3, e.word);
+        const bool hasLetters =
+            std::any_of(label.begin(), label.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
+        EXPECT_TRUE(!hasLetters || allowed.count(label)) << e.name << " shows \"" << label << "\"";
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 500);
+    // The spoken names say the words, whatever the file names' spelling.
+    const std::map<std::string, std::string> spoken = {{"Cabage.mp3", "Cabbage"},
+                                                       {"Chees.mp3", "Cheese"},
+                                                       {"Omlet.mp3", "Omelette"},
+                                                       {"Petty.mp3", "Patty"}};
+    for (const auto& [file, words] : spoken) {
+        const auto it =
+            std::find_if(manifest().entries.begin(), manifest().entries.end(),
+                         [&](const artgen::Entry& e) { return e.kind == "voice" && e.name == file; });
+        ASSERT_NE(it, manifest().entries.end()) << file;
+        EXPECT_EQ(it->get("text"), words) << file;
+    }
+}
+
+TEST(ArtFit, CashCounterBeltItemsAndCarrierStayOnScreen) {
+    // Every picture the belt can carry, shown 1.2 times its size, centred at each of the eight places.
+    std::vector<std::string> items = {"Ph11_P2_Packet_Small_1.png", "Ph11_Burger_Packet_1.png",
+                                      "Ph11_Fish_Packet_bag.png"};
+    for (int c = 1; c <= 6; ++c) {
+        items.push_back("Ph11_Packet_Small_" + std::to_string(c) + ".png");
+        for (int v = 1; v <= 3; ++v)
+            items.push_back("Level_3_thumb_" + std::to_string(c) + "_" + std::to_string(v) + ".png");
+    }
+    for (int c = 1; c <= 4; ++c) {
+        items.push_back("Ph3_Panel3_tem" + std::to_string(c - 1) + ".png");
+        items.push_back("Level_10_thumb_" + std::to_string(c) + ".png");
+    }
+    for (int c = 1; c <= 8; ++c)
+        items.push_back("Level_5_thumb_" + std::to_string(c) + ".png");
+    for (int c = 1; c <= 12; ++c)
+        items.push_back("Level_6_thumb_" + std::to_string(c) + ".png");
+    for (int c = 1; c <= 3; ++c)
+        items.push_back("Level_8_thumb_" + std::to_string(c) + ".png");
+    const float places[8][2] = {{939, 55},  {761, 60},  {803, 101}, {909, 102},
+                                {753, 183}, {823, 140}, {899, 158}, {942, 191}};
+    struct Placed {
+        std::string name;
+        float x, y, scale;
+    };
+    std::vector<Placed> shown;
+    for (const auto& item : items)
+        for (const auto& p : places)
+            shown.push_back({item, p[0], p[1], 1.2f});
+    // The customer's basket.
+    for (const Placed& piece :
+         {Placed{"P11_BasketBack.png", 843, 111, 1}, Placed{"P11_basketFront.png", 843, 67, 1},
+          Placed{"p11_basketAngel1.png", 997, 77, 1}, Placed{"p11_basketAngel2.png", 685, 78, 1},
+          Placed{"p11_basketAngel3.png", 1017, 83, 1}, Placed{"p11_basketAngel4.png", 659, 95, 1}})
+        shown.push_back(piece);
+    for (const auto& s : shown) {
+        auto t = load(s.name);
+        ASSERT_TRUE(t) << s.name;
+        const Box b = opaqueBox(*t);
+        ASSERT_GT(b.width(), 0) << s.name;
+        // Screen edges of the opaque part (y up), the picture centred at (x, y).
+        const double left = s.x + (b.left - t->width() / 2.0) * s.scale;
+        const double right = s.x + (b.right + 1 - t->width() / 2.0) * s.scale;
+        const double bottom = s.y - (b.bottom + 1 - t->height() / 2.0) * s.scale;
+        const double top = s.y + (t->height() / 2.0 - b.top) * s.scale;
+        EXPECT_GE(left, 0) << s.name << " at " << s.x << "," << s.y;
+        EXPECT_LE(right, 1024) << s.name << " at " << s.x << "," << s.y;
+        EXPECT_GE(bottom, 0) << s.name << " at " << s.x << "," << s.y;
+        EXPECT_LE(top, 768) << s.name << " at " << s.x << "," << s.y;
+    }
+}
+
+TEST(ArtFit, PriceDisplaysCarryAPictureMarkEach) {
+    // The display at (548, 431), 300 x 200: the price to pay at x 508, the amount paid at x 588, both
+    // labels 50 high around y 480. Above each, between the labels' top (y 505) and the display's rim
+    // (its top 8 rows), a mark in colours of its own, not the display's face.
+    auto display = load("Phase11_MoneyDisplay.png");
+    ASSERT_TRUE(display);
+    const double left = 548 - display->width() / 2.0, top = 431 + display->height() / 2.0;
+    const Px face = pixel(*display, display->width() / 2, display->height() / 2);
+    for (double markX : {508.0, 588.0}) {
+        int marked = 0;
+        for (double y = 507; y < top - 8; ++y)
+            for (double x = markX - 30; x <= markX + 30; ++x) {
+                const Px p = pixel(*display, int(x - left), int(top - y));
+                marked += p.a > 200 && distance(p, face) > 120;
+            }
+        EXPECT_GT(marked, 150) << "no mark above the price at x " << markX;
+    }
+}
+
+TEST(ArtFit, EveryTargetIsAtLeastSixtyUnitsSquareWhereItIsShown) {
+    struct Target {
+        std::string name;
+        float scaleX, scaleY;
+    };
+    std::vector<Target> targets = {{"Common_SidePanel_Up.png", 1, 1},
+                                   {"Common_SidePanel_Down.png", 1, 1},
+                                   {"Common_SidePanel_ItemBG.png", 0.75f, 0.75f},
+                                   {"P5_Button.png", 1, 1},
+                                   {"Setting_2_1.png", 0.8f, 1.0f},
+                                   {"home.png", 1, 1.3f},
+                                   {"PopUp_Close.png", 1, 1},
+                                   {"Fish_Net_1.png", 1, 1}};
+    for (int k = 1; k <= 15; ++k)
+        for (int f = 1; f <= 2; ++f) // fresh and rotten pieces of the fruit stand
+            targets.push_back({"Ph2_Fruits_" + std::to_string(k) + "_" + std::to_string(f) + ".png", 1, 1});
+    for (int k = 1; k <= 3; ++k) {
+        targets.push_back({"P8_BoyGirl1_Small" + std::to_string(k) + ".png", 1, 1});
+        targets.push_back({"P8_BoyGirl1_Big" + std::to_string(k) + ".png", 1, 1});
+    }
+    for (int k = 0; k < 8; ++k)
+        targets.push_back({"P5_Used_Object" + std::to_string(k) + ".png", 1, 1});
+    for (int k = 1; k <= 12; ++k)
+        targets.push_back({"Toy_View_Use_" + std::to_string(k) + ".png", 1, 1});
+    for (int k = 0; k < 4; ++k)
+        targets.push_back({"P10_Tool" + std::to_string(k) + ".png", 1, 1});
+    for (int k = 1; k <= 7; ++k)
+        targets.push_back({"P11_Money_" + std::to_string(k) + ".png", 1, 1});
+    for (const auto& t : targets) {
+        auto picture = load(t.name);
+        ASSERT_TRUE(picture) << t.name;
+        EXPECT_GE(picture->width() * t.scaleX, 60.0f) << t.name << " is too narrow for a finger";
+        EXPECT_GE(picture->height() * t.scaleY, 60.0f) << t.name << " is too low for a finger";
+    }
 }

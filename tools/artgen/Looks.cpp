@@ -99,6 +99,37 @@ void goodsRow(Canvas& c, Style& s, float x0, float x1, float baseY, float maxH) 
 
 // --- scenes ---------------------------------------------------------------------------------------
 
+void themedRow(Canvas& c, Style& s, const std::string& kind, float x0, float x1, float baseY, float maxH);
+
+// In place of a word on a sign or header (`goods KIND`): a row of the department's goods, or for `list`
+// a shopping list with ticks, so that every language reads the same picture. Otherwise the label.
+void goodsOrLabel(Canvas& c, Style& s, float cx, float cy, float mw, float mh) {
+    const std::string goods = s.e.get("goods");
+    if (goods == "list") {
+        const float h = mh * 1.1f, w = h * 0.8f, x = cx - w / 2, y = cy - h / 2;
+        c.framedRoundRect(x, y, w, h, w * 0.1f, kWhite, rgba(0x90a4ae), std::max(2.f, w * 0.05f));
+        for (int i = 0; i < 3; ++i) {
+            const float ly = y + h * (0.25f + 0.25f * float(i));
+            c.line(x + w * 0.18f, ly - h * 0.02f, x + w * 0.28f, ly + h * 0.06f, std::max(2.f, h * 0.05f),
+                   rgba(0x2eb84b));
+            c.line(x + w * 0.28f, ly + h * 0.06f, x + w * 0.42f, ly - h * 0.1f, std::max(2.f, h * 0.05f),
+                   rgba(0x2eb84b));
+            c.rect(x + w * 0.5f, ly - h * 0.03f, w * 0.36f, std::max(2.f, h * 0.05f), rgba(0x90a4ae));
+        }
+        // A small trolley beside the list says "shopping".
+        const float tx = cx + w * 0.75f, ty = cy + h * 0.1f, tw = h * 0.7f;
+        c.polygon(
+            {{tx, ty - tw * 0.45f}, {tx + tw, ty - tw * 0.45f}, {tx + tw * 0.85f, ty}, {tx + tw * 0.15f, ty}},
+            rgba(0x3a8fd8));
+        c.circle(tx + tw * 0.25f, ty + tw * 0.12f, tw * 0.1f, rgba(0x37474f));
+        c.circle(tx + tw * 0.75f, ty + tw * 0.12f, tw * 0.1f, rgba(0x37474f));
+    } else if (!goods.empty()) {
+        themedRow(c, s, goods, cx - mw / 2, cx + mw / 2, cy + mh / 2, mh);
+    } else {
+        labelIn(c, s, cx, cy, mw, mh);
+    }
+}
+
 void lookSky(Canvas& c, Style& s) {
     c.verticalGradient(s.c1, s.c2);
     c.circle(s.w * 0.85f, s.h * 0.15f, s.m() * 0.08f, rgba(0xfff59d));
@@ -174,7 +205,7 @@ void lookStorefront(Canvas& c, Style& s) {
     c.framedRoundRect(left, top, right - left, bottom - top, 8, s.c1, dark(s.c1), 6);
     c.polygon({{left - 30, top + 20}, {s.w / 2, top - 70}, {right + 30, top + 20}}, s.c2);
     c.framedRoundRect(s.w * 0.28f, top + 18, s.w * 0.44f, 74, 14, s.c2, kWhite, 5);
-    labelIn(c, s, s.w / 2, top + 55, s.w * 0.4f, 56);
+    goodsOrLabel(c, s, s.w / 2, top + 55, s.w * 0.4f, 56);
     for (int i = 0; i < 2; ++i) {
         float wx = i == 0 ? left + 40 : right - 40 - 150;
         c.framedRoundRect(wx, dy - dh / 2, 150, dh * 0.6f, 6, rgba(0xbfe7ff), dark(s.c1), 5);
@@ -213,7 +244,6 @@ void lookDoorway(Canvas& c, Style& s) {
 // --- containers ---------------------------------------------------------------------------------
 
 void snackPiece(Canvas& c, const std::string& shape, float x, float y, float w, float h, Rgba col, Rgba col2);
-
 void lookJar(Canvas& c, Style& s) {
     float x = s.w * 0.1f, y = s.h * 0.18f, w = s.w * 0.8f, h = s.h * 0.8f;
     if (s.part == "back") {
@@ -309,7 +339,7 @@ void lookPacket(Canvas& c, Style& s) {
         }
         return;
     }
-    labelIn(c, s, s.w / 2, s.h * 0.58f, s.w * 0.48f, s.h * 0.26f);
+    goodsOrLabel(c, s, s.w / 2, s.h * 0.58f, s.w * 0.48f, s.h * 0.26f);
     if (s.part == "front") c.rect(s.w * 0.12f, s.h * 0.08f, s.w * 0.76f, s.h * 0.06f, withAlpha(kWhite, 0));
 }
 
@@ -351,7 +381,7 @@ void lookBag(Canvas& c, Style& s) {
     float x = s.w * 0.12f, y = s.h * 0.3f, w = s.w * 0.76f, h = s.h * 0.66f;
     c.ring(s.w / 2, y, w * 0.25f, std::max(3.f, s.m() * 0.05f), dark(s.c1));
     c.framedRoundRect(x, y, w, h, s.m() * 0.08f, s.c1, dark(s.c1), 3);
-    labelIn(c, s, s.w / 2, y + h / 2, w * 0.85f, h * 0.4f);
+    goodsOrLabel(c, s, s.w / 2, y + h / 2, w * 0.85f, h * 0.4f);
 }
 
 void weave(Canvas& c, float x, float y, float w, float h, Rgba col) {
@@ -628,8 +658,10 @@ void drawIngredient(Canvas& c, const std::string& word, Rgba col, float x, float
 }
 
 void lookFood(Canvas& c, Style& s) {
-    Rgba col = s.e.has("color") ? s.c1 : ingredientColor(s.e.word);
-    if (s.e.word.empty()) {
+    // `word W` names the ingredient of a single line (whose label may spell it differently).
+    const std::string word = s.e.has("word") ? s.e.get("word") : s.e.word;
+    Rgba col = s.e.has("color") ? s.c1 : ingredientColor(word);
+    if (word.empty()) {
         // A whole burger (thumbnails).
         c.ellipse(s.w / 2, s.h * 0.35f, s.w * 0.4f, s.h * 0.25f, rgba(0xe0a050));
         c.rect(s.w * 0.1f, s.h * 0.45f, s.w * 0.8f, s.h * 0.1f, rgba(0x7cb342));
@@ -641,10 +673,10 @@ void lookFood(Canvas& c, Style& s) {
     bool card = !s.label.empty();
     if (card) {
         c.framedRoundRect(2, 2, s.w - 4, s.h - 4, 12, rgba(0xffffff, 0.95f), withAlpha(col, 1), 3);
-        drawIngredient(c, s.e.word, col, s.w * 0.1f, s.h * 0.12f, s.w * 0.8f, s.h * 0.5f);
+        drawIngredient(c, word, col, s.w * 0.1f, s.h * 0.12f, s.w * 0.8f, s.h * 0.5f);
         drawLabel(c, s.label, s.w / 2, s.h * 0.8f, s.w * 0.85f, s.h * 0.22f, dark(col), false);
     } else {
-        drawIngredient(c, s.e.word, col, 2, 2, s.w - 4, s.h - 4);
+        drawIngredient(c, word, col, 2, 2, s.w - 4, s.h - 4);
     }
 }
 
@@ -869,6 +901,50 @@ void lookToy(Canvas& c, Style& s) {
 
 // --- makeup ---------------------------------------------------------------------------------------
 
+// A tank creature as its skeleton shows it (`shape fish|seahorse|octopus|crab`, body `color`, belly
+// `color2`), for list thumbnails: the same parts, colours and facing.
+void lookCreature(Canvas& c, Style& s) {
+    const float w = s.w, h = s.h;
+    const Rgba body = s.c1, belly = s.e.has("color2") ? s.c2 : light(s.c1), line = dark(s.c1);
+    auto eye = [&](float x, float y, float r) {
+        c.circle(x, y, r, kWhite);
+        c.circle(x + r * 0.2f, y, r * 0.55f, rgba(0x212121));
+    };
+    if (s.shape == "seahorse") {
+        c.framedRoundRect(w * 0.36f, h * 0.62f, w * 0.14f, h * 0.34f, w * 0.07f, shade(body, 0.85f), line, 2);
+        c.framedEllipse(w * 0.45f, h * 0.52f, w * 0.2f, h * 0.26f, body, line, 2);
+        c.ellipse(w * 0.45f, h * 0.56f, w * 0.12f, h * 0.15f, belly);
+        c.polygon({{w * 0.25f, h * 0.5f}, {w * 0.12f, h * 0.38f}, {w * 0.14f, h * 0.62f}}, belly);
+        c.framedEllipse(w * 0.5f, h * 0.2f, w * 0.16f, h * 0.15f, body, line, 2);
+        c.roundRect(w * 0.6f, h * 0.17f, w * 0.22f, h * 0.08f, h * 0.04f, body);
+        eye(w * 0.52f, h * 0.17f, h * 0.05f);
+    } else if (s.shape == "octopus") {
+        for (int i = 0; i < 4; ++i) {
+            const float x = w * (0.2f + 0.17f * float(i));
+            c.framedRoundRect(x, h * 0.5f, w * 0.11f, h * 0.45f, w * 0.055f, shade(body, 0.9f), line, 2);
+        }
+        c.framedEllipse(w / 2, h * 0.38f, w * 0.36f, h * 0.3f, body, line, 2);
+        c.ellipse(w / 2, h * 0.43f, w * 0.22f, h * 0.17f, belly);
+        eye(w * 0.4f, h * 0.36f, h * 0.07f);
+        eye(w * 0.6f, h * 0.36f, h * 0.07f);
+    } else if (s.shape == "crab") {
+        c.framedRoundRect(w * 0.08f, h * 0.6f, w * 0.84f, h * 0.1f, h * 0.05f, shade(body, 0.8f), line, 2);
+        c.framedEllipse(w * 0.14f, h * 0.35f, w * 0.12f, h * 0.14f, body, line, 2);
+        c.framedEllipse(w * 0.86f, h * 0.35f, w * 0.12f, h * 0.14f, body, line, 2);
+        c.framedEllipse(w / 2, h * 0.55f, w * 0.32f, h * 0.24f, body, line, 2);
+        c.ellipse(w / 2, h * 0.6f, w * 0.2f, h * 0.13f, belly);
+        eye(w * 0.42f, h * 0.33f, h * 0.07f);
+        eye(w * 0.58f, h * 0.33f, h * 0.07f);
+    } else { // fish, facing right
+        c.polygon({{w * 0.28f, h / 2}, {w * 0.04f, h * 0.22f}, {w * 0.1f, h / 2}, {w * 0.04f, h * 0.78f}},
+                  body);
+        c.framedEllipse(w * 0.55f, h / 2, w * 0.38f, h * 0.32f, body, line, 2);
+        c.ellipse(w * 0.58f, h * 0.6f, w * 0.22f, h * 0.13f, belly);
+        c.polygon({{w * 0.5f, h * 0.4f}, {w * 0.38f, h * 0.22f}, {w * 0.62f, h * 0.3f}}, shade(body, 0.8f));
+        eye(w * 0.75f, h * 0.44f, h * 0.07f);
+    }
+}
+
 void lookTool(Canvas& c, Style& s) {
     float w = s.w, h = s.h;
     if (s.shape == "dryer") {
@@ -921,12 +997,39 @@ void lookSwatch(Canvas& c, Style& s) {
 
 // --- signs, buttons and small things -------------------------------------------------------------
 
+// The price display's marks (`marks "X1,Y1,X2,Y2"`, picture pixels, y down): a basket with a price
+// tag over the amount to pay, a hand holding out a note over the amount paid.
+void displayMarks(Canvas& c, Style& s) {
+    auto at = splitList(s.e.get("marks"));
+    if (at.size() != 4) return;
+    const float r = 13;
+    const float bx = std::stof(at[0]), by = std::stof(at[1]), hx = std::stof(at[2]), hy = std::stof(at[3]);
+    // Basket: a weave-coloured trapezoid with a handle and an orange price tag on a string.
+    c.ring(bx - 3, by - 2, r * 0.55f, 2.5f, rgba(0xffcc80));
+    c.polygon({{bx - r - 3, by - 2},
+               {bx + r - 3, by - 2},
+               {bx + r * 0.7f - 3, by + r},
+               {bx - r * 0.7f - 3, by + r}},
+              rgba(0xffb74d));
+    c.line(bx + r - 3, by - 2, bx + r + 4, by + 3, 1.5f, kWhite);
+    c.polygon({{bx + r + 2, by + 1}, {bx + r + 12, by + 1}, {bx + r + 12, by + 11}, {bx + r + 2, by + 11}},
+              rgba(0xff7043));
+    c.circle(bx + r + 5, by + 4, 1.5f, kWhite);
+    // Hand and note: a green note held by a round hand with a thumb.
+    c.framedRoundRect(hx - r * 0.2f, hy - r * 0.75f, r * 1.5f, r * 0.9f, 2, rgba(0x81c784), rgba(0x2e7d32),
+                      1.5f);
+    c.circle(hx + r * 0.55f, hy - r * 0.3f, r * 0.22f, rgba(0x2e7d32));
+    c.ellipse(hx - r * 0.45f, hy + r * 0.15f, r * 0.7f, r * 0.5f, rgba(0xffcc80));
+    c.ellipse(hx - r * 0.05f, hy - r * 0.25f, r * 0.3f, r * 0.18f, rgba(0xffcc80));
+}
+
 void lookPanel(Canvas& c, Style& s) {
     float b = std::max(3.f, s.m() * 0.03f);
     c.framedRoundRect(1, 1, s.w - 2, s.h - 2, s.m() * 0.1f, s.c1, s.c2, b);
-    if (!s.label.empty()) {
+    displayMarks(c, s);
+    if (!s.label.empty() || s.e.has("goods")) {
         c.framedRoundRect(s.w * 0.25f, b * 2, s.w * 0.5f, s.h * 0.13f, 12, s.c2, shade(s.c2, 1.3f), 3);
-        labelIn(c, s, s.w / 2, b * 2 + s.h * 0.065f, s.w * 0.46f, s.h * 0.1f);
+        goodsOrLabel(c, s, s.w / 2, b * 2 + s.h * 0.065f, s.w * 0.46f, s.h * 0.1f);
     }
 }
 
@@ -1096,8 +1199,11 @@ void lookIcon(Canvas& c, Style& s) {
     float inset = 2;
     c.framedRoundRect(inset, inset, w - 2 * inset, h - 2 * inset, s.m() * 0.12f, s.c1, dark(s.c1), 6);
     c.framedRoundRect(w * 0.1f, h * 0.08f, w * 0.8f, h * 0.3f, 14, kWhite, dark(s.c1), 4);
-    drawLabel(c, s.label, w / 2, h * 0.23f, w * 0.74f, h * 0.22f, dark(s.c1), false);
     const std::string goods = s.e.get("goods");
+    if (s.label.empty()) // the plate shows the goods larger instead of a name
+        themedRow(c, s, goods, w * 0.16f, w * 0.84f, h * 0.34f, h * 0.2f);
+    else
+        drawLabel(c, s.label, w / 2, h * 0.23f, w * 0.74f, h * 0.22f, dark(s.c1), false);
     c.rect(w * 0.1f, h * 0.62f, w * 0.8f, 8, dark(s.c1));
     themedRow(c, s, goods, w * 0.12f, w * 0.88f, h * 0.62f, h * 0.18f);
     c.rect(w * 0.1f, h * 0.86f, w * 0.8f, 8, dark(s.c1));
@@ -1107,7 +1213,7 @@ void lookIcon(Canvas& c, Style& s) {
 
 void lookSign(Canvas& c, Style& s) {
     c.framedRoundRect(1, 1, s.w - 2, s.h - 2, s.m() * 0.25f, s.c1, dark(s.c1), std::max(3.f, s.m() * 0.05f));
-    labelIn(c, s, s.w / 2, s.h / 2, s.w * 0.86f, s.h * 0.62f);
+    goodsOrLabel(c, s, s.w / 2, s.h / 2, s.w * 0.86f, s.h * 0.62f);
 }
 
 // A rug seen from the front: a border stripe, a simple pattern and fringes at both ends.
@@ -1582,6 +1688,7 @@ const std::map<std::string, LookFn>& lookTable() {
         {"hanger", lookHanger},
         {"toy", lookToy},
         {"tool", lookTool},
+        {"creature", lookCreature},
         {"brush", lookBrush},
         {"lipstick", lookLipstick},
         {"necklace", lookNecklace},

@@ -26,7 +26,7 @@ using namespace artgen;
 namespace {
 
 // Bump when a change to the generator should redraw entries whose manifest lines did not change.
-const char* kGeneratorVersion = "artgen-7";
+const char* kGeneratorVersion = "artgen-8";
 
 struct Options {
     std::string manifest, out, cache, stamp;
