@@ -458,6 +458,17 @@ TEST(ArtFit, EveryTargetIsAtLeastSixtyUnitsSquareWhereItIsShown) {
         targets.push_back({"P10_Tool" + std::to_string(k) + ".png", 1, 1});
     for (int k = 1; k <= 7; ++k)
         targets.push_back({"P11_Money_" + std::to_string(k) + ".png", 1, 1});
+    for (int k = 0; k < 6; ++k)
+        for (int v = 0; v < 3; ++v) // the shelves' products
+            targets.push_back(
+                {"P4_Panel" + std::to_string(k) + "_Object" + std::to_string(v) + ".png", 1, 1});
+    for (int stage = 0; stage < 5; ++stage)
+        for (int i = 0; i < 4; ++i) // the cake counter's choices
+            targets.push_back(
+                {"Ph3_Panel" + std::to_string(stage) + "_tem" + std::to_string(i) + ".png", 1, 1});
+    for (const char* ingredient :
+         {"Cabage", "Chees", "Cucumber", "Meat", "Omlet", "Onion", "Petty", "Sausage", "Tomato"})
+        targets.push_back({std::string(ingredient) + "_Thumb.png", 0.8f, 0.8f}); // the burger's grid cards
     for (const auto& t : targets) {
         auto picture = load(t.name);
         ASSERT_TRUE(picture) << t.name;
