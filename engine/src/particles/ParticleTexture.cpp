@@ -1,5 +1,7 @@
 #include "ParticleTexture.h"
 
+#include "render/PictureHeader.h"
+
 #include "../plist/Base64.h"
 
 #include <zlib.h>
@@ -97,6 +99,15 @@ RefPtr<Texture> decodeEmbeddedTexture(const std::string& data, bool alreadyDecod
         uint32_t w = be32(bytes, 16), h = be32(bytes, 20);
         if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
             error = "embedded PNG is " + std::to_string(w) + "x" + std::to_string(h) + ", out of range";
+            return nullptr;
+        }
+    }
+    // Any size a header declares (PNG or JPEG) is checked before the decoder allocates for it.
+    if (auto declared = readPictureSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
+        if (declared->width <= 0 || declared->height <= 0 || uint32_t(declared->width) > kMaxSide ||
+            uint32_t(declared->height) > kMaxSide) {
+            error = "embedded picture declares " + std::to_string(declared->width) + "x" +
+                    std::to_string(declared->height) + ", out of range";
             return nullptr;
         }
     }
