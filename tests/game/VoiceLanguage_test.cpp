@@ -1,18 +1,14 @@
 // Spoken lines in the child's language: the language pop-up switches the voice from the next line, and
 // a whole day played in a language opens only that language's voice files.
 
-#include "helpers/DayLoopHelpers.h"
 #include "helpers/GameTestHelpers.h"
 
 #include "Autoplay.h"
 #include "GameGlobals.h"
 #include "Toolkit.h"
 
-#include "cw/base/Log.h"
-
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
 
@@ -61,9 +57,6 @@ class VoiceLanguageDay : public VoiceLanguage, public ::testing::WithParamInterf
 
 TEST_P(VoiceLanguageDay, ADayOpensOnlyThatLanguagesVoices) {
     const std::string code = GetParam();
-    // Unoptimised (sanitizer) builds play three of the languages; the others add nothing new there.
-    if (cwtest::LongRunScale() < 1 && code != "fr" && code != "ar" && code != "zh")
-        GTEST_SKIP() << "one day per language only in optimised builds";
 
     auto& h = Launch({.seed = 6, .deviceLanguage = code});
     autoplay::Autoplay player(1);

@@ -21,7 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kVoiceVersion = "langvoice-v2";
+constexpr const char* kVoiceVersion = "langvoice-v3";
+// The encoder's low-pass takes this much off a spoken line (0.36 to 0.51 dB over the whole pack, measured
+// by decoding): the line is shaped that much louder instead of being decoded and encoded again.
+constexpr double kEncoderLossDb = 0.45;
 constexpr double kSilenceDbfs = -40;   // a sample under this level before the first word is silence
 constexpr double kLeadSeconds = 0.03;  // silence kept before the first word
 constexpr double kTailSeconds = 0.06;  // and after the last
@@ -189,7 +192,7 @@ bool speak(const std::string& voice, int rate, const std::string& pitch, const s
             error))
         return false;
     pcm = Pcm{};
-    if (!(readWav(raw, pcm) && shapeSpeech(pcm, kSpeechRmsDb))) {
+    if (!(readWav(raw, pcm) && shapeSpeech(pcm, kSpeechRmsDb + kEncoderLossDb))) {
         error = "espeak-ng said nothing for \"" + text + "\"";
         return false;
     }
@@ -236,19 +239,6 @@ bool writeLanguageVoice(const Entry& e, const std::string& outDir, const std::st
         ok = false;
     }
     if (ok) ok = runTool({"lame", "--quiet", "-b", "64", "-m", "m", shaped, mp3}, error);
-    if (ok) {
-        // The encoder's low-pass takes a little off: measure what it made and correct once.
-        const std::string decoded = work + "/decoded.wav";
-        double level = 0;
-        ok = runTool({"lame", "--quiet", "--decode", mp3, decoded}, error) && wavRmsDb(decoded, level, error);
-        if (ok && std::fabs(level - kSpeechRmsDb) > 0.1) {
-            const double gain = std::pow(10.0, (kSpeechRmsDb - level) / 20.0);
-            for (float& v : pcm.samples)
-                v = limit(float(v * gain));
-            ok = writeWav(shaped, pcm) &&
-                 runTool({"lame", "--quiet", "-b", "64", "-m", "m", shaped, mp3}, error);
-        }
-    }
     if (ok) {
         fs::rename(mp3, cached, ec);
         ok = !ec && copyInto(cached, out);
@@ -315,6 +305,7 @@ std::vector<std::string> addVoicePack(const std::string& manifestDir, Manifest& 
             e.keys["voice"] = voice->espeak;
             e.keys["speed"] = std::to_string(voice->wordsPerMinute);
             e.keys["lang"] = code;
+            e.keys["made"] = kVoiceVersion; // a change to how voices are made redoes them
             if (row.cut > 0) {
                 char cut[32];
                 std::snprintf(cut, sizeof cut, "%.2f", row.cut);
