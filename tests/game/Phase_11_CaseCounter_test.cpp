@@ -25,6 +25,18 @@ using Counter = Phase_11_CaseCounter;
 
 namespace {
 
+// The seven denominations by picture: rows 3..6 ("P11_Money_4..7.png") are wallet notes, rows 0..2
+// the change; five copies of each.
+constexpr int kMoneyRows = 7, kMoneyCopies = 5;
+int valueOf(const cw::Sprite* money) {
+    static const std::pair<const char*, int> table[] = {
+        {"P11_Money_7.png", 100}, {"P11_Money_6.png", 50}, {"P11_Money_5.png", 20}, {"P11_Money_4.png", 10},
+        {"P11_Money_3.png", 5},   {"P11_Money_2.png", 2},  {"P11_Money_1.png", 1}};
+    for (const auto& [picture, value] : table)
+        if (money->pictureName() == picture) return value;
+    return 0;
+}
+
 constexpr Vec2 kTarget{608, 211};
 
 class CashCounter : public cwtest::GameTest {
@@ -111,22 +123,22 @@ class CashCounter : public cwtest::GameTest {
     // Visible wallet notes not yet paid, largest first.
     std::vector<std::pair<int, int>> walletNotes() const {
         std::vector<std::pair<int, int>> notes;
-        for (int r = Counter::kRows - 1; r >= 3; --r)
-            for (int c = 0; c < Counter::kCopies; ++c)
+        for (int r = kMoneyRows - 1; r >= 3; --r)
+            for (int c = 0; c < kMoneyCopies; ++c)
                 if (cash_->money(r, c)->isVisible() && !cash_->isPaid(r, c)) notes.push_back({r, c});
         return notes;
     }
     std::vector<int> walletValues() const {
         std::vector<int> values;
         for (auto [r, c] : walletNotes())
-            values.push_back(Counter::kValues[r]);
+            values.push_back(valueOf(cash_->money(r, c)));
         return values;
     }
     std::vector<int> changeValues() const {
         std::vector<int> values;
         for (int r = 2; r >= 0; --r)
-            for (int c = 0; c < Counter::kCopies; ++c)
-                if (cash_->money(r, c)->isVisible()) values.push_back(Counter::kValues[r]);
+            for (int c = 0; c < kMoneyCopies; ++c)
+                if (cash_->money(r, c)->isVisible()) values.push_back(valueOf(cash_->money(r, c)));
         return values;
     }
 
@@ -140,10 +152,10 @@ class CashCounter : public cwtest::GameTest {
     }
 
     Vec2 changePoint(int value) const {
-        const int row = Counter::RowOf(value);
-        for (int c = 0; c < Counter::kCopies; ++c)
-            if (cash_->money(row, c)->isVisible())
-                return cw::testing::Harness::worldCenter(cash_->money(row, c));
+        for (int row = 0; row < 3; ++row)
+            for (int c = 0; c < kMoneyCopies; ++c)
+                if (valueOf(cash_->money(row, c)) == value && cash_->money(row, c)->isVisible())
+                    return cw::testing::Harness::worldCenter(cash_->money(row, c));
         return {-1, -1};
     }
 

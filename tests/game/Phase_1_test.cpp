@@ -150,7 +150,7 @@ TEST_F(Snacks, WantedPacketFliesIntoTheListAndTheDepartmentReturnsCompleted) {
     step(3.6);
     EXPECT_TRUE(snacks->Frame.RightSigns[0]->isVisible());
     EXPECT_TRUE(harness->soundPlayed("object entry.mp3"));
-    EXPECT_EQ(snacks->Particles->point(), snacks->Frame.Entry_Position(0));
+    EXPECT_EQ(snacks->Particles->point(), Vec2(66, 407)); // entry slot 0
     EXPECT_TRUE(stillOpen());
     step(1.6); // Check_View_Done at 4.0 s, Navigate 1.0 s later
     EXPECT_FALSE(stillOpen());
@@ -521,7 +521,7 @@ TEST_F(Snacks, EntryGotEarlierKeepsItsSlot) {
     EXPECT_EQ(Items_To_Get[1][5], -1);
     step(3.6);
     EXPECT_TRUE(snacks->Frame.RightSigns[1]->isVisible());
-    EXPECT_EQ(snacks->Particles->point(), snacks->Frame.Entry_Position(1));
+    EXPECT_EQ(snacks->Particles->point(), Vec2(65, 293)); // entry slot 1
     step(1.6);
     EXPECT_FALSE(stillOpen());
     EXPECT_EQ(isBackToLevel, 1);
