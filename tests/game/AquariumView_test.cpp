@@ -182,6 +182,14 @@ TEST_F(Aquarium, BuildsTheTankAndStartsItsSoundsAndSwitches) {
         EXPECT_EQ(c->getLocalZOrder(), i == 2 ? 3 : i == 5 ? 5 : 4);
         ASSERT_NE(c->getCurrent(1), nullptr);
     }
+    // Start positions (each creature has begun its first leg one frame ago).
+    const Vec2 starts[7] = {{0, 0}, {845, 489}, {937, 143}, {862, 171}, {191, 489}, {541, 315}, {504, 513}};
+    const char* const names[7] = {"", "Fish_1", "Sea_Horse", "Fish_3", "Fish_19", "octopus", "Fish_10"};
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_LT(tank_->creature(i)->getPosition().distance(starts[i]), 4.0f) << i;
+        EXPECT_NE(tank_->creature(i)->skeletonName().find(names[i]), std::string::npos) << i;
+    }
+    EXPECT_LT(tank_->crab()->getPosition().distance(Vec2(227, 30)), 4.0f);
     EXPECT_LT(tank_->creature(4)->getScaleX(), 0) << "creature 4 starts facing right";
     EXPECT_FLOAT_EQ(tank_->creature(2)->getScaleX(), 0.7f);
     EXPECT_EQ(tank_->crab()->getTag(), 7);

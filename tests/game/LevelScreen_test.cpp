@@ -348,6 +348,13 @@ TEST_F(LevelScreenTest, EachDepartmentIconScrollsToItsViewSaysItsNameAndDropsIts
             dropped.insert(p->pictureName());
             EXPECT_FLOAT_EQ(p->getScaleX(), cwtest::kPacketScale[size_t(d)]);
             EXPECT_FLOAT_EQ(p->getScaleY(), cwtest::kPacketScale[size_t(d)]);
+            if (d == 4) {
+                // The cake box carries the ribbon chosen at the counter.
+                ASSERT_EQ(p->getChildren().size(), 1u);
+                auto* ribbon = dynamic_cast<cw::Sprite*>(p->getChildren().front().get());
+                ASSERT_NE(ribbon, nullptr);
+                EXPECT_EQ(ribbon->pictureName(), "Ph3_Panel4_tem" + std::to_string(Global_Ribbon) + ".png");
+            }
         }
         EXPECT_EQ(dropped, expected);
     }

@@ -133,6 +133,10 @@ TEST_F(Snacks, BuildReadsTheRowIntoSlotsAndPlaysTheEntryVocal) {
     for (const auto& call : harness->hostCalls())
         if (call.call == "sendScreen" && call.arg == "Cartwhistle_Phase_1") screen = true;
     EXPECT_TRUE(screen);
+    // the six bins' hit panels
+    const Vec2 panels[6] = {{330, 361}, {576, 359}, {827, 359}, {307, 232}, {577, 225}, {859, 231}};
+    for (int b = 0; b < 6; ++b)
+        EXPECT_EQ(snacks->Bin_Panel[b]->getPosition(), panels[b]) << b;
     // the side panel starts at full size and every picture the scene loads exists
     EXPECT_EQ(snacks->Frame.ScrollLayer->getScale(), 1.0f);
     EXPECT_TRUE(cw::Director::instance()->textures().missing().empty());

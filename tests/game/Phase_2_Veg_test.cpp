@@ -29,6 +29,29 @@ const std::set<std::pair<float, float>> kBasketPlaces = {{440, 467}, {681, 467},
                                                          {437, 281}, {681, 281}, {917, 281}};
 // Pieces in the display basket of kind 1..15.
 constexpr int kPiecesOfKind[16] = {0, 4, 4, 3, 3, 4, 4, 2, 4, 4, 4, 4, 4, 4, 4, 2};
+// Where each piece of kind 1..15 sits in its basket (its centre), piece 0 first.
+const std::vector<cw::Vec2> kPiecePoints[16] = {
+    {},
+    {{82, 104}, {53, 73}, {146, 89}, {107, 69}},
+    {{87, 106}, {67, 84}, {108, 100}, {131, 87}},
+    {{104, 100}, {57, 79}, {128, 73}},
+    {{95, 109}, {61, 73}, {133, 70}},
+    {{48, 79}, {82, 102}, {121, 96}, {153, 68}},
+    {{35, 91}, {75, 82}, {109, 74}, {146, 68}},
+    {{29, 110}, {101, 99}},
+    {{49, 92}, {79, 66}, {128, 92}, {141, 66}},
+    {{78, 99}, {59, 77}, {139, 89}, {107, 61}},
+    {{78, 99}, {59, 77}, {139, 89}, {107, 61}},
+    {{78, 99}, {59, 77}, {139, 89}, {107, 61}},
+    {{70, 93}, {70, 60}, {137, 89}, {116, 57}},
+    {{70, 95}, {42, 76}, {132, 93}, {101, 74}},
+    {{79, 94}, {55, 68}, {136, 88}, {110, 57}},
+    {{82, 106}, {113, 83}},
+};
+// Kinds with mirrored pieces: bananas 0 and 1, carrots 2 and 3.
+bool mirrored(int kind, int j) {
+    return (kind == 2 && j <= 1) || (kind == 5 && j >= 2);
+}
 
 const char* const kWrongVocals[] = {"NOT THAT 1.mp3", "OH NOT THAT 1 .mp3", "TRY ANOTHER 1.mp3",
                                     "THAT'S NOT RIGHT .mp3"};
@@ -187,6 +210,28 @@ std::string fresh(int kind) {
 
 } // namespace
 
+// Every kind, listed alone, fills basket 0 with its own number of pieces on its own points.
+TEST_F(FruitStand, EveryKindsPiecesSitOnTheirPoints) {
+    for (int kind = 1; kind <= 15; ++kind) {
+        SCOPED_TRACE(kind);
+        ResetGameGlobals();
+        open({{kind, kind}});
+        ASSERT_EQ(veg->Random_Fruits[0], kind);
+        ASSERT_EQ(veg->piecesInBasket(0), kPiecesOfKind[kind]);
+        for (int j = 0; j < kPiecesOfKind[kind]; ++j) {
+            cw::Sprite* p = veg->piece(0, j);
+            EXPECT_EQ(p->getPosition(),
+                      kPiecePoints[kind][size_t(j)] - cw::Vec2(0, p->getContentSize().height / 2))
+                << "piece " << j;
+            EXPECT_EQ(p->getScaleX(), mirrored(kind, j) ? -1.0f : 1.0f) << "piece " << j;
+        }
+        veg = nullptr;
+        base.reset();
+        harness = nullptr;
+        StopGame();
+    }
+}
+
 TEST_F(FruitStand, OneKindTakesBasketZeroAndTheOthersShowFiveOtherKinds) {
     open({{7, 7}});
     EXPECT_EQ(veg->Total_Item, 1);
@@ -199,6 +244,13 @@ TEST_F(FruitStand, OneKindTakesBasketZeroAndTheOthersShowFiveOtherKinds) {
         EXPECT_LE(kind, 15);
         EXPECT_EQ(veg->piecesInBasket(b), kPiecesOfKind[kind]) << "kind " << kind;
         for (int j = 0; j < veg->piecesInBasket(b); ++j) {
+            cw::Sprite* p = veg->piece(b, j);
+            EXPECT_EQ(p->getParent(), veg->displayBasketBack(b));
+            EXPECT_EQ(p->getAnchorPoint(), cw::Vec2(0.5f, 0));
+            EXPECT_EQ(p->getPosition(),
+                      kPiecePoints[kind][size_t(j)] - cw::Vec2(0, p->getContentSize().height / 2))
+                << "kind " << kind << " piece " << j;
+            EXPECT_EQ(p->getScaleX(), mirrored(kind, j) ? -1.0f : 1.0f) << "kind " << kind << " piece " << j;
             EXPECT_EQ(veg->piece(b, j)->pictureName(), fresh(kind));
             EXPECT_EQ(veg->piece(b, j)->getTag(), kFresh);
         }
