@@ -1,4 +1,5 @@
 #include "Options.h"
+#include "cw/base/Chars.h"
 
 #include <cctype>
 #include <charconv>
@@ -23,7 +24,7 @@ bool parseWindow(const std::string& s, int& w, int& h) {
 }
 
 template <class T> bool parseNumber(const std::string& s, T& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto r = cw::fromChars(s.data(), s.data() + s.size(), out);
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 

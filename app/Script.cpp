@@ -1,4 +1,5 @@
 #include "Script.h"
+#include "cw/base/Chars.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -16,7 +17,7 @@ const char* const kHostCallbacks[] = {"ScaleMyView", "isAdColonyAdAvailable", "A
                                       "saveShareCallback"};
 
 bool toNumber(const std::string& s, double& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto r = cw::fromChars(s.data(), s.data() + s.size(), out);
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -6,6 +6,7 @@
 #include "cw/plist/PropertyList.h"
 
 #include "Base64.h"
+#include "cw/base/Chars.h"
 
 #include <cctype>
 #include <charconv>
@@ -377,7 +378,7 @@ class Parser {
         std::string_view body = s;
         if (!body.empty() && body[0] == '+') body.remove_prefix(1);
         double d = 0;
-        auto r = std::from_chars(body.data(), body.data() + body.size(), d);
+        auto r = cw::fromChars(body.data(), body.data() + body.size(), d);
         if (body.empty() || r.ptr != body.data() + body.size() ||
             (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
             fail(at, "invalid real \"" + raw + "\"");
@@ -443,7 +444,7 @@ std::optional<double> PlistValue::asNumber() const {
         if (s.empty()) return std::nullopt;
         if (s[0] == '+') s.remove_prefix(1);
         double d = 0;
-        auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+        auto r = cw::fromChars(s.data(), s.data() + s.size(), d);
         if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
         return d;
     }

@@ -1,6 +1,7 @@
 // Typed getters and setters shared by every store, and the in-memory store.
 
 #include "cw/store/KeyValueStore.h"
+#include "cw/base/Chars.h"
 
 #include <charconv>
 #include <optional>
@@ -15,7 +16,7 @@ std::optional<double> numeric(const StoreValue& v) {
     if (auto* f = std::get_if<float>(&v)) return double(*f);
     const std::string& s = std::get<std::string>(v);
     double d = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    auto [end, ec] = cw::fromChars(s.data(), s.data() + s.size(), d);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return d;
 }
