@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include "Autoplay.h"
+#include "BrowserLoop.h"
 #include "Dump.h"
 #include "cw/base/Log.h"
 #include "cw/director/Director.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 namespace cwapp {
 
@@ -177,9 +179,152 @@ struct FullscreenToggle {
     }
 };
 
+// One window's game: handles the events of a frame, steps and draws it. The desktop calls frame() in
+// a loop; the browser calls it from its animation-frame callback.
+class WindowedRun {
+  public:
+    WindowedRun(const Options& o, const std::vector<ScriptEvent>& script, const GameHooks& hooks,
+                SDL_Window* window, FullscreenToggle fullscreen, cw::Director* director)
+        : o_(o), hooks_(hooks), window_(window), fullscreen_(fullscreen), d_(director),
+          autoplay_(makeAutoplay(o)), player_(script, hooks), last_(SDL_GetPerformanceCounter()),
+          freq_(double(SDL_GetPerformanceFrequency())) {}
+
+    // False when the run is over (quit, --seconds reached, or the automatic player done).
+    bool frame() {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev))
+            if (!handle(ev)) return false;
+        player_.runDue(d_->time());
+        if (player_.quitRequested()) return false;
+        if (o_.seconds && d_->time() + kTimeSlack >= *o_.seconds) return false;
+        if (autoplay_) {
+            if (autoplay_->finished()) return false;
+            autoplay_->frame(*d_);
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = std::clamp(double(now - last_) / freq_, 0.0, 0.1);
+        last_ = now;
+        d_->mainLoopStep(float(dt));
+        drew_ = d_->isAnimating();
+        if (drew_) d_->drawFrame();
+        return true;
+    }
+    // Whether the last frame drew (the desktop loop rests a little when it did not).
+    bool drew() const { return drew_; }
+
+    // Ends the game; returns the exit code.
+    int finish() {
+        int code = player_.exitCode();
+        autoplay_.reset();
+        if (hooks_.shutdown) hooks_.shutdown();
+        cw::Director::destroy();
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+        return code;
+    }
+
+  private:
+    // A finger position (0..1 across the window) in design units, through the same fit as the mouse.
+    cw::Vec2 fingerToDesign(float x, float y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        return d_->windowToDesign({x * float(ww), y * float(wh)});
+    }
+
+    void goBackground(bool on) {
+        if (on == background_) return;
+        background_ = on;
+        if (on && hooks_.didEnterBackground) hooks_.didEnterBackground();
+        if (!on && hooks_.willEnterForeground) hooks_.willEnterForeground();
+    }
+
+    // False on quit.
+    bool handle(const SDL_Event& ev) {
+        switch (ev.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_KEYDOWN:
+            if (ev.key.repeat) break;
+            if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_BACKSPACE ||
+                ev.key.keysym.sym == SDLK_AC_BACK)
+                d_->keyBack();
+            else if (ev.key.keysym.sym == SDLK_F11)
+                fullscreen_.toggle(window_);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            d_->touchBegan(d_->windowToDesign({float(ev.button.x), float(ev.button.y)}));
+            break;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            d_->touchMoved(d_->windowToDesign({float(ev.motion.x), float(ev.motion.y)}));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                break;
+            mouseDown_ = false;
+            d_->touchEnded(d_->windowToDesign({float(ev.button.x), float(ev.button.y)}));
+            break;
+        case SDL_FINGERDOWN:
+            if (fingerDown_) break; // one finger is the finger; others are ignored
+            fingerDown_ = true;
+            finger_ = ev.tfinger.fingerId;
+            d_->touchBegan(fingerToDesign(ev.tfinger.x, ev.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            if (fingerDown_ && ev.tfinger.fingerId == finger_)
+                d_->touchMoved(fingerToDesign(ev.tfinger.x, ev.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (fingerDown_ && ev.tfinger.fingerId == finger_) {
+                fingerDown_ = false;
+                d_->touchEnded(fingerToDesign(ev.tfinger.x, ev.tfinger.y));
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                d_->setFrameSize({float(ev.window.data1), float(ev.window.data2)});
+                break;
+            // The game pauses only when it cannot be seen: a window merely without focus (a parent
+            // clicking elsewhere on the desktop) goes on playing.
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                goBackground(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                goBackground(false);
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    const Options& o_;
+    const GameHooks& hooks_;
+    SDL_Window* window_;
+    FullscreenToggle fullscreen_;
+    cw::Director* d_;
+    std::unique_ptr<AutoplayDriver> autoplay_;
+    ScriptPlayer player_;
+    Uint64 last_;
+    const double freq_;
+    bool background_ = false, mouseDown_ = false, fingerDown_ = false, drew_ = false;
+    SDL_FingerID finger_ = 0;
+};
+
 } // namespace
 
 int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const GameHooks& hooks) {
+#ifndef __EMSCRIPTEN__
     const bool driverForced = std::getenv("SDL_VIDEODRIVER") != nullptr;
     const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (!driverForced && !haveDisplay) {
@@ -187,6 +332,9 @@ int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const 
                      "run with --headless to play without a window\n";
         return 1;
     }
+#else
+    const bool driverForced = true; // the browser's canvas is always there
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "cartwhistle: cannot open a window (" << SDL_GetError()
                   << "); run with --headless to play without a window\n";
@@ -229,112 +377,14 @@ int runWindowed(const Options& o, const std::vector<ScriptEvent>& script, const 
     d->setFrameSize({float(ww), float(wh)});
     startGame(hooks, ww, wh);
 
-    auto autoplay = makeAutoplay(o);
-    ScriptPlayer player(script, hooks);
-    bool running = true, background = false, mouseDown = false;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
-    auto goBackground = [&](bool on) {
-        if (on == background) return;
-        background = on;
-        if (on && hooks.didEnterBackground) hooks.didEnterBackground();
-        if (!on && hooks.willEnterForeground) hooks.willEnterForeground();
-    };
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = double(SDL_GetPerformanceFrequency());
-    while (running) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            switch (ev.type) {
-            case SDL_QUIT:
-                running = false;
-                break;
-            case SDL_KEYDOWN:
-                if (ev.key.repeat) break;
-                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_BACKSPACE ||
-                    ev.key.keysym.sym == SDLK_AC_BACK)
-                    d->keyBack();
-                else if (ev.key.keysym.sym == SDLK_F11)
-                    fullscreen.toggle(window);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-                mouseDown = true;
-                d->touchBegan(d->windowToDesign({float(ev.button.x), float(ev.button.y)}));
-                break;
-            case SDL_MOUSEMOTION:
-                if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-                d->touchMoved(d->windowToDesign({float(ev.motion.x), float(ev.motion.y)}));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown)
-                    break;
-                mouseDown = false;
-                d->touchEnded(d->windowToDesign({float(ev.button.x), float(ev.button.y)}));
-                break;
-            case SDL_FINGERDOWN:
-                if (fingerDown) break; // one finger is the finger; others are ignored
-                fingerDown = true;
-                finger = ev.tfinger.fingerId;
-                d->touchBegan({ev.tfinger.x * 1024.0f, (1.0f - ev.tfinger.y) * 768.0f});
-                break;
-            case SDL_FINGERMOTION:
-                if (fingerDown && ev.tfinger.fingerId == finger)
-                    d->touchMoved({ev.tfinger.x * 1024.0f, (1.0f - ev.tfinger.y) * 768.0f});
-                break;
-            case SDL_FINGERUP:
-                if (fingerDown && ev.tfinger.fingerId == finger) {
-                    fingerDown = false;
-                    d->touchEnded({ev.tfinger.x * 1024.0f, (1.0f - ev.tfinger.y) * 768.0f});
-                }
-                break;
-            case SDL_WINDOWEVENT:
-                switch (ev.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    d->setFrameSize({float(ev.window.data1), float(ev.window.data2)});
-                    break;
-                // The game pauses only when it cannot be seen: a window merely without focus (a parent
-                // clicking elsewhere on the desktop) goes on playing.
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    goBackground(true);
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    goBackground(false);
-                    break;
-                default:
-                    break;
-                }
-                break;
-            default:
-                break;
-            }
-        }
-        player.runDue(d->time());
-        if (player.quitRequested()) break;
-        if (o.seconds && d->time() + kTimeSlack >= *o.seconds) break;
-        if (autoplay) {
-            if (autoplay->finished()) break;
-            autoplay->frame(*d);
-        }
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = std::clamp(double(now - last) / freq, 0.0, 0.1);
-        last = now;
-        d->mainLoopStep(float(dt));
-        if (d->isAnimating())
-            d->drawFrame();
-        else
-            SDL_Delay(16);
-    }
-    int code = player.exitCode();
-    autoplay.reset();
-    if (hooks.shutdown) hooks.shutdown();
-    cw::Director::destroy();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return code;
+    auto run = std::make_shared<WindowedRun>(o, script, hooks, window, fullscreen, d);
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: frames come from its animation-frame callback; this does not return.
+    runBrowserLoop([run] { return run->frame(); }, [run] { return run->finish(); }, hooks);
+#endif
+    while (run->frame())
+        if (!run->drew()) SDL_Delay(16);
+    return run->finish();
 }
 
 } // namespace cwapp
