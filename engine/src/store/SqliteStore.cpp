@@ -8,6 +8,7 @@
 // a busy file) is trouble of the machine: nothing is moved, the values stay in memory, the problem is
 // logged once and each later flush tries again.
 
+#include "SaveSync.h"
 #include "cw/base/Log.h"
 #include "cw/store/KeyValueStore.h"
 
@@ -199,6 +200,7 @@ class SqliteStore final : public KeyValueStore {
         std::string why2;
         if (ok && exec("COMMIT", why2)) {
             dirty_.clear();
+            persistSaveFiles();
             return true;
         }
         const int failed = lastCode_;
