@@ -5,7 +5,32 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace autoplay {
+
+namespace {
+
+// In the browser the page may ask for the player's hands to be real touches: each step then goes to
+// the page (Module.cwFinger), which performs it as a touch on the canvas (or the back gesture), and
+// the game receives it through the browser like a child's finger. False when the page does not ask.
+bool handedToPage([[maybe_unused]] const char* kind, [[maybe_unused]] cw::Vec2 p) {
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT(
+        {
+            if (!Module.cwFinger) return 0;
+            Module.cwFinger(UTF8ToString($0), $1, $2);
+            return 1;
+        },
+        kind, p.x, p.y);
+#else
+    return false;
+#endif
+}
+
+} // namespace
 
 void Gestures::tap(cw::Vec2 p) {
     down(p);
@@ -51,6 +76,11 @@ void Gestures::frame(cw::Director& director) {
             waitUntil_ = -1;
             steps_.pop_front();
             continue;
+        }
+        static const char* const kNames[] = {"down", "move", "up", "back", "wait"};
+        if (handedToPage(kNames[int(s.kind)], s.p)) {
+            steps_.pop_front();
+            return;
         }
         switch (s.kind) {
         case Kind::Down:
