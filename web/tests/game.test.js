@@ -1,0 +1,232 @@
+// The browser build in headless Chromium with touch emulation: loading, playing by touch, a whole day
+// played by real touches, saves across a reload, the back gesture, offline start, the portrait
+// picture and the message for a browser without WebGL.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const lib = require('./lib.js');
+
+const SITE = path.resolve(process.env.CW_WEB_SITE || path.join(__dirname, '../../build/web/site'));
+let server;
+let browser;
+
+test.before(async () => {
+  server = await lib.serve(SITE);
+  browser = await lib.launch();
+});
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+function collectConsole(page) {
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => lines.push('page error: ' + e.message));
+  return lines;
+}
+
+// Taps the start picture with a finger and waits for the game's first frame.
+async function tapStart(page) {
+  await page.waitForSelector('#start.on', { timeout: 60000 });
+  await page.touchscreen.tap(512, 384);
+  await lib.waitFor('the first frame', () => page.evaluate(() => window.cwStats.firstFrameAt !== null), 30000);
+}
+
+function shownWithPicture(s, picture) {
+  return lib.shownNodes(s.tree).filter((n) => n.picture === picture);
+}
+
+async function screenshotStats(page) {
+  return lib.pictureStats(page, await page.screenshot());
+}
+
+test('the title, the trolley and a department, played by touch; the back gesture returns to the hub', async () => {
+  const context = await lib.tabletContext(browser);
+  const page = await context.newPage();
+  const log = collectConsole(page);
+  await page.goto(server.url);
+  await tapStart(page);
+
+  await lib.waitForScene(page, 'MainScreen');
+  const title = await screenshotStats(page);
+  assert.ok(title.colours > 50 && title.lit > 0.5, `title looks blank: ${JSON.stringify(title)}`);
+
+  // One finger is the finger: while a first finger rests on an empty part of the street, a second
+  // finger's tap on the panda does nothing. (The family stands idle and can be tapped from 3.5 s.)
+  const idle = await lib.waitFor('the family idle', async () => {
+    const now = await lib.state(page);
+    return now.time > 5 ? now : null;
+  }, 20000);
+  const panda0 = lib.shownNodes(idle.tree).find((n) => n.type === 'SkeletonNode' && n.scale[0] < 0);
+  assert.ok(panda0, 'the panda is on the title');
+  const cdp = await context.newCDPSession(page);
+  const rest = lib.toPage(page, { x: 900, y: 300 });
+  const onPanda = lib.toPage(page, lib.centre(panda0));
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [{ ...rest, id: 1 }]);
+  await page.waitForTimeout(200);
+  await touch('touchStart', [{ ...rest, id: 1 }, { ...onPanda, id: 2 }]);
+  await page.waitForTimeout(200);
+  await touch('touchEnd', [{ ...rest, id: 1 }]);
+  await page.waitForTimeout(1500);
+  await touch('touchEnd', []);
+  await page.waitForTimeout(1000);
+  const after = await lib.state(page);
+  assert.equal(after.running, 'MainScreen');
+  assert.deepEqual(after.sounds.filter((x) => x.file === 'Panda_Clap.mp3' && x.time >= idle.time), [],
+    'the second finger clapped the panda');
+
+  // A single finger on the panda: the family claps and the hub opens.
+  await lib.waitFor('the hub after tapping the panda', async () => {
+    const s = await lib.state(page);
+    if (!s) return false;
+    if (s.scenes.includes('LevelScreen')) return true;
+    const panda = lib.shownNodes(s.tree).find((n) => n.type === 'SkeletonNode' && n.scale[0] < 0);
+    if (panda && s.running === 'MainScreen') await lib.tapDesign(page, lib.centre(panda));
+    await page.waitForTimeout(700);
+    return false;
+  }, 30000, 10);
+  await lib.waitForScene(page, 'LevelScreen');
+
+  // The trolley lights up when the family asks for a carrier; touch comes on a little later, so the
+  // tap is repeated until the lights go out.
+  let cartTaps = 0;
+  await lib.waitFor('the trolley chosen', async () => {
+    const s = await lib.state(page);
+    const cart = shownWithPicture(s, 'level_Cart_1_Light.png');
+    const basket = shownWithPicture(s, 'Level_Bucket_2_Light.png');
+    if (cartTaps > 0 && cart.length === 0 && basket.length === 0) return true;
+    if (cart.length) {
+      await lib.tapDesign(page, lib.centre(cart[0]));
+      cartTaps++;
+    }
+    await page.waitForTimeout(500);
+    return false;
+  }, 40000, 10);
+  const hub = await screenshotStats(page);
+  assert.ok(hub.colours > 50 && hub.lit > 0.5, `hub looks blank: ${JSON.stringify(hub)}`);
+
+  // Once the list pop-up has gone, an entry of the list opens its department.
+  let department = null;
+  await lib.waitFor('a department', async () => {
+    const s = await lib.state(page);
+    if (s.running !== 'LevelScreen' && s.scenes[0] === 'LevelScreen') {
+      department = s.running;
+      return true;
+    }
+    if (shownWithPicture(s, 'Complete_PopupBg.png').length === 0) {
+      const entry = shownWithPicture(s, 'Common_SidePanel_ItemBG.png')
+        .find((n) => n.tag >= 1000 && n.tag < 1100 && n.scale[0] > 0.5);
+      if (entry) {
+        await lib.tapDesign(page, lib.centre(entry));
+        await page.waitForTimeout(3500);
+      }
+    }
+    await page.waitForTimeout(300);
+    return false;
+  }, 60000, 10);
+  const s = await lib.waitForScene(page, department);
+  assert.match(department, /^Phase_/);
+  const shot = await screenshotStats(page);
+  assert.ok(shot.colours > 50 && shot.lit > 0.5, `department looks blank: ${JSON.stringify(shot)}`);
+
+  // The browser's back gesture is the game's back key: the department closes, the hub is back.
+  await lib.waitFor('the hub after the back gesture', async () => {
+    const now = await lib.state(page);
+    if (now.running === 'LevelScreen' && now.scenes.length === 1) return true;
+    await page.goBack({ waitUntil: 'commit' }).catch(() => {});
+    await page.waitForTimeout(1500);
+    return false;
+  }, 30000, 10);
+  assert.equal(await page.evaluate(() => location.pathname), '/', 'the back gesture stays on the page');
+  assert.deepEqual(log.filter((l) => /page error|Aborted/.test(l)), []);
+  await context.close();
+});
+
+test('a whole day played by real touches; the coin survives a reload', async () => {
+  const context = await lib.tabletContext(browser);
+  const page = await context.newPage();
+  const log = collectConsole(page);
+  const cdp = await context.newCDPSession(page);
+  // The self-playing mode's hands, performed as touches through Chromium's input (one finger).
+  let queue = Promise.resolve();
+  let touches = 0;
+  let backs = 0;
+  await page.exposeFunction('cwFingerOut', (kind, x, y) => {
+    queue = queue.then(async () => {
+      if (kind === 'down') {
+        touches++;
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+      } else if (kind === 'move') {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y, id: 1 }] });
+      } else if (kind === 'up') {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      } else if (kind === 'back') {
+        backs++;
+        await page.evaluate(() => history.back());
+      }
+    }).catch((e) => log.push('touch failed: ' + e.message));
+  });
+  await page.goto(server.url + '?autoplay=finger&days=1&seed=1');
+  await tapStart(page);
+  const code = await lib.waitFor('the day to end', () => page.evaluate(() => window.cwFinished), 9 * 60000, 500)
+    .catch(async (e) => {
+      const s = await lib.state(page);
+      throw new Error(`${e.message} (in ${s && s.running}); log:\n${((s && s.log) || log).slice(-25).join('\n')}`);
+    });
+  assert.equal(code, 0);
+  assert.ok(touches >= 5, `only ${touches} touches`);
+  await lib.waitFor('the saves written', () => page.evaluate(() => !Module.cwSavesPending()), 10000);
+
+  await page.goto(server.url);
+  await tapStart(page);
+  const s = await lib.waitForScene(page, 'MainScreen');
+  assert.equal(s.saved.Game_Total_Coin, 1);
+  assert.equal(s.saved.Day_Count, 2);
+  assert.equal(s.saved.IsLevel_Unlock_5, 1);
+  assert.deepEqual(log.filter((l) => /page error|Aborted|touch failed/.test(l)), []);
+  await context.close();
+});
+
+test('once loaded, the game starts without a network', async () => {
+  const context = await lib.tabletContext(browser);
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.waitForSelector('#start.on', { timeout: 60000 });
+  await lib.waitFor('the offline cache', () => page.evaluate(async () => {
+    const r = await navigator.serviceWorker.ready;
+    return !!(r.active && navigator.serviceWorker.controller);
+  }), 30000);
+  await context.setOffline(true);
+  await page.reload();
+  await tapStart(page);
+  const s = await lib.waitForScene(page, 'MainScreen');
+  assert.ok(s.tree.children.length > 0);
+  await context.close();
+});
+
+test('a portrait phone shows the turn-the-device picture, landscape the game', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(server.url);
+  const shown = () => page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display !== 'none');
+  assert.equal(await shown(), true);
+  await page.setViewportSize({ width: 844, height: 390 });
+  await lib.waitFor('the picture gone', async () => !(await shown()), 5000);
+  await context.close();
+});
+
+test('a browser without WebGL gets a picture and a plain message', async () => {
+  const noGl = await lib.launch(['--disable-webgl', '--disable-3d-apis']);
+  try {
+    const page = await noGl.newPage();
+    await page.goto(server.url);
+    await page.waitForSelector('#problem.on', { timeout: 10000 });
+    assert.match(await page.textContent('#problem-text'), /WebGL/);
+    assert.equal(await page.evaluate(() => !!window.Module), false, 'the game is not loaded');
+  } finally {
+    await noGl.close();
+  }
+});
