@@ -101,6 +101,7 @@ json dumpState(cw::Director& d, const GameHooks& hooks) {
     for (const auto& s : d.audio().played()) {
         sounds.push_back({{"time", r3(s.time)},
                           {"file", s.file},
+                          {"opened", s.opened},
                           {"loop", s.loop},
                           {"id", s.id},
                           {"stopped", s.stopped ? json(r3(*s.stopped)) : json(nullptr)}});

@@ -75,19 +75,35 @@ web_make_site() {
     mkdir -p "$new"
     cp "$game/cartwhistle.js" "$game/cartwhistle.wasm" "$new/"
     cp web/site/* "$new/"
-    # The art pack as one package, less the generator's own bookkeeping.
-    web_pack pack "$WEB_ART_DIR" /pack --exclude '*artgen-stamps*'
+    # The art pack as one package, less the generator's own bookkeeping and the voice folders: each
+    # language's voices are a package of their own, so that only the active language's is downloaded.
+    local codes=() dir code
+    local exclude=(--exclude '*artgen-stamps*')
+    for dir in "$WEB_ART_DIR"/voices/*/; do
+        [ -d "$dir" ] || continue
+        code="$(basename "$dir")"
+        codes+=("$code")
+        exclude+=(--exclude "$WEB_ART_DIR/voices/$code")
+        web_pack "voices-$code" "$WEB_ART_DIR/voices/$code" "/pack/voices/$code"
+    done
+    web_pack pack "$WEB_ART_DIR" /pack "${exclude[@]}"
     web_pack_fonts
-    # The service worker caches exactly these files, under a name that changes with their contents.
-    local files version
-    files="$(cd "$new" && ls | grep -v '^sw.js$' | sort)"
-    version="$(cd "$new" && sha256sum $files | sha256sum | cut -c1-16)"
-    python3 - "$new/sw.js" "$version" $files <<'PY'
+    # The service worker caches these files at once (another language's voices when first used),
+    # under a name that changes with the contents of all of them.
+    local files all version
+    files="$(cd "$new" && ls | grep -v -e '^sw.js$' -e '^voices-' | sort)"
+    all="$(cd "$new" && ls | grep -v '^sw.js$' | sort)"
+    version="$(cd "$new" && sha256sum $all | sha256sum | cut -c1-16)"
+    python3 - "$new" "$version" "${codes[*]+"${codes[*]}"}" $files <<'PY'
 import json, sys
-path, version, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+site, version, codes, files = sys.argv[1], sys.argv[2], sys.argv[3].split(), sys.argv[4:]
+path = site + "/sw.js"
 text = open(path).read()
 text = text.replace("'@VERSION@'", json.dumps(version)).replace("['@FILES@']", json.dumps(["./"] + files))
 open(path, "w").write(text)
+path = site + "/page.js"
+text = open(path).read()
+open(path, "w").write(text.replace("['@VOICES@']", json.dumps(sorted(codes))))
 PY
     rm -rf "$site"
     mv "$new" "$site"

@@ -149,9 +149,25 @@
     load('fonts-cjk.js', next);
   }
   stats.onStarted = function () { loadCjk(function () {}); };
+
+  // Each language's voices are a package of their own (the build lists them here). The browser's
+  // language comes before the game; the game asks for another when it first speaks in it.
+  var VOICES = ['@VOICES@'];
+  var voicesAsked = {};
+  function loadVoices(code, next) {
+    if (voicesAsked[code] || VOICES.indexOf(code) < 0) return next();
+    voicesAsked[code] = true;
+    load('voices-' + code + '.js', next);
+  }
+  Module.cwVoices = function (code) { loadVoices(code, function () {}); };
+  window.cwVoicesAsked = voicesAsked;
+  window.cwVoiceCodes = VOICES;
+
   load('pack.js', function () {
     load('fonts.js', function () {
-      (cjkFirst ? loadCjk : function (next) { next(); })(function () { load('cartwhistle.js', function () {}); });
+      loadVoices(lang, function () {
+        (cjkFirst ? loadCjk : function (next) { next(); })(function () { load('cartwhistle.js', function () {}); });
+      });
     });
   });
 })();

@@ -48,6 +48,9 @@ test('the title, the trolley and a department, played by touch; the back gesture
   const log = collectConsole(page);
   await page.goto(server.url);
   await tapStart(page);
+  // The tap that started the game also let the browser start its sound.
+  await lib.waitFor('the sound running', () => page.evaluate(() =>
+    Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running'), 5000);
 
   await lib.waitForScene(page, 'MainScreen');
   const title = await screenshotStats(page);
@@ -171,12 +174,13 @@ test('a whole day played by real touches; the coin survives a reload', async () 
   });
   await page.goto(server.url + '?autoplay=finger&days=1&seed=1');
   await tapStart(page);
-  const code = await lib.waitFor('the day to end', () => page.evaluate(() => window.cwFinished), 9 * 60000, 500)
+  const end = await lib.waitFor('the day to end',
+    () => page.evaluate(() => (window.cwFinished === undefined ? null : { code: window.cwFinished })), 9 * 60000, 500)
     .catch(async (e) => {
       const s = await lib.state(page);
       throw new Error(`${e.message} (in ${s && s.running}); log:\n${((s && s.log) || log).slice(-25).join('\n')}`);
     });
-  assert.equal(code, 0);
+  assert.equal(end.code, 0);
   assert.ok(touches >= 5, `only ${touches} touches`);
   await lib.waitFor('the saves written', () => page.evaluate(() => !Module.cwSavesPending()), 10000);
 
@@ -187,6 +191,33 @@ test('a whole day played by real touches; the coin survives a reload', async () 
   assert.equal(s.saved.Day_Count, 2);
   assert.equal(s.saved.IsLevel_Unlock_5, 1);
   assert.deepEqual(log.filter((l) => /page error|Aborted|touch failed/.test(l)), []);
+  await context.close();
+});
+
+test('only the active language\'s voices are downloaded', async (t) => {
+  const probe = await lib.tabletContext(browser);
+  const first = await probe.newPage();
+  await first.goto(server.url + '?lang=xx');
+  const codes = await first.evaluate(() => window.cwVoiceCodes);
+  await probe.close();
+  if (!codes.length) {
+    t.skip('the art pack has no voice folders');
+    return;
+  }
+  // A fresh browser profile, so that nothing comes from its cache.
+  const context = await lib.tabletContext(browser);
+  const page = await context.newPage();
+  const code = codes.includes('fr') ? 'fr' : codes[0];
+  const before = new Map(server.sent);
+  const got = (file) => (server.sent.get(file) || 0) - (before.get(file) || 0);
+  await page.goto(server.url + `?lang=${code}&autoplay=1&days=1&seed=2`);
+  await lib.waitFor(`a line spoken from voices/${code}/`, async () => {
+    const s = await lib.state(page);
+    return s && s.sounds.some((x) => x.opened.startsWith(`voices/${code}/`));
+  }, 90000, 250);
+  assert.ok(got(`/voices-${code}.data`) > 0, `voices-${code}.data was not downloaded`);
+  for (const other of codes.filter((c) => c !== code))
+    assert.equal(got(`/voices-${other}.data`), 0, `voices-${other}.data was downloaded too`);
   await context.close();
 });
 

@@ -58,7 +58,7 @@ function launch(extraArgs = []) {
       '--disable-client-side-phishing-detection', '--no-pings', '--no-first-run', '--metrics-recording-only',
       '--disable-features=Translate,OptimizationHints,MediaRouter,CertificateTransparencyComponentUpdater',
       '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=user-gesture-required',
+      '--autoplay-policy=document-user-activation-required',
       ...extraArgs
     ]
   });
