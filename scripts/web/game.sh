@@ -17,7 +17,9 @@ web_build_art_pack() {
 }
 
 web_build_game() {
-    local build="$WEB_BUILD/game" opt="${CW_WEB_OPT:--O3}"
+    # -Oz: a tenth smaller than -O3 with the same frame times and time to the first frame (measured
+    # in headless Chromium with software WebGL; the drawing dominates).
+    local build="$WEB_BUILD/game" opt="${CW_WEB_OPT:--Oz}"
     # Warnings are held to -Werror by the gcc builds; clang here warns about other things.
     web_log "building cartwhistle for the browser ($opt)"
     emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCW_BUILD_TESTS=OFF \
@@ -88,10 +90,10 @@ web_make_site() {
     done
     web_pack pack "$WEB_ART_DIR" /pack "${exclude[@]}"
     web_pack_fonts
-    # The service worker caches these files at once (another language's voices when first used),
-    # under a name that changes with the contents of all of them.
+    # The page ("./", which is index.html) and the small files are fetched when the worker installs and keeps the large ones (.data,
+    # .wasm) as the page downloads them, under a name that changes with the contents of all of them.
     local files all version
-    files="$(cd "$new" && ls | grep -v -e '^sw.js$' -e '^voices-' | sort)"
+    files="$(cd "$new" && ls | grep -v -e '^sw.js$' -e '^index.html$' -e '\.data$' -e '\.wasm$' | sort)"
     all="$(cd "$new" && ls | grep -v '^sw.js$' | sort)"
     version="$(cd "$new" && sha256sum $all | sha256sum | cut -c1-16)"
     python3 - "$new" "$version" "${codes[*]+"${codes[*]}"}" $files <<'PY'

@@ -63,13 +63,14 @@ web_source() {
     [ -n "$versions" ] || web_fail "Debian's source index has no package $name"
     for version in $versions; do
         rm -f "$dl"/*
-        if (cd "$dl" && web_apt source --download-only -qq "$name=$version") >&2; then
+        local out
+        if out="$(cd "$dl" && web_apt source --download-only -qq "$name=$version" 2>&1)"; then
             got="$version"
             break
         fi
-        echo "web: $name $version could not be downloaded; trying an older version" >&2
+        echo "web: $name $version could not be downloaded ($(echo "$out" | grep -m1 -o '[0-9][0-9][0-9] [A-Za-z ]*' || echo failed)); trying an older version" >&2
     done
-    [ -n "$got" ] || web_fail "apt could not download the Debian source package $name"
+    [ -n "$got" ] || { echo "$out" >&2; web_fail "apt could not download the Debian source package $name"; }
     local dsc
     dsc="$(ls "$dl"/*.dsc | head -n 1)"
     [ -n "$dsc" ] || web_fail "no .dsc for $name"

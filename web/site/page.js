@@ -40,15 +40,6 @@
     return;
   }
 
-  // The offline cache is set up once the game's files are here, so that it finds them in the browser's
-  // own cache instead of downloading them a second time.
-  function keepOffline() {
-    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
-    navigator.serviceWorker.register('sw.js').catch(function (e) {
-      console.warn('cartwhistle: offline cache not available: ' + e);
-    });
-  }
-
   var args = ['--resources', '/pack', '--save-dir', '/save'];
   var lang = (params.get('lang') || navigator.language || '').slice(0, 2).toLowerCase();
   if (/^[a-z]{2}$/.test(lang)) args.push('--language', lang);
@@ -79,7 +70,6 @@
     onRuntimeInitialized: function () {
       $('fill').style.width = '100%';
       window.cwReady = true;
-      keepOffline();
       if (params.get('autostart') || (params.get('autoplay') && params.get('autoplay') !== 'finger')) start();
       else show('start');
     },
@@ -116,7 +106,6 @@
     stats.started = performance.now();
     // Inside the tap's handler, so that the game's audio may start.
     Module.callMain(args);
-    setTimeout(function () { if (stats.onStarted) stats.onStarted(); }, 3000);
   }
   $('start').addEventListener('touchend', function (e) { e.preventDefault(); start(); });
   $('start').addEventListener('click', start);
@@ -139,34 +128,54 @@
     };
     document.body.appendChild(s);
   }
-  // The large font for Chinese, Japanese and Korean comes first only in those languages; otherwise it
-  // follows once the game runs (for a language chosen in the game's own pop-up).
-  var cjkFirst = /^(zh|ja|ko)$/.test(lang);
-  var cjkLoaded = false;
-  function loadCjk(next) {
-    if (cjkLoaded) return next();
-    cjkLoaded = true;
-    load('fonts-cjk.js', next);
-  }
-  stats.onStarted = function () { loadCjk(function () {}); };
-
-  // Each language's voices are a package of their own (the build lists them here). The browser's
-  // language comes before the game; the game asks for another when it first speaks in it.
+  // Each language's voices are a package of their own (the build lists them here), and so is the large
+  // font for Chinese, Japanese and Korean. The browser language's come before the game; the game asks
+  // for another language's when it first speaks in it.
   var VOICES = ['@VOICES@'];
-  var voicesAsked = {};
-  function loadVoices(code, next) {
-    if (voicesAsked[code] || VOICES.indexOf(code) < 0) return next();
-    voicesAsked[code] = true;
-    load('voices-' + code + '.js', next);
+  var asked = {};
+  function loadOnce(name, next) {
+    if (asked[name]) return next();
+    asked[name] = true;
+    load(name + '.js', next);
   }
-  Module.cwVoices = function (code) { loadVoices(code, function () {}); };
-  window.cwVoicesAsked = voicesAsked;
+  function loadLanguage(code, next) {
+    var steps = [];
+    if (VOICES.indexOf(code) >= 0) steps.push('voices-' + code);
+    if (/^(zh|ja|ko)$/.test(code)) steps.push('fonts-cjk');
+    (function run() {
+      if (!steps.length) return next();
+      loadOnce(steps.shift(), run);
+    })();
+  }
+  Module.cwLanguage = function (code) { loadLanguage(code, function () {}); };
+  window.cwAsked = asked;
   window.cwVoiceCodes = VOICES;
 
-  load('pack.js', function () {
-    load('fonts.js', function () {
-      loadVoices(lang, function () {
-        (cjkFirst ? loadCjk : function (next) { next(); })(function () { load('cartwhistle.js', function () {}); });
+  // The offline cache comes first: once the service worker controls the page, every file downloaded
+  // passes through it and is kept, so nothing is downloaded twice. (Without one, the game loads all
+  // the same.)
+  function withOfflineCache(next) {
+    var done = false;
+    function go() {
+      if (!done) {
+        done = true;
+        next();
+      }
+    }
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return go();
+    if (navigator.serviceWorker.controller) return go();
+    navigator.serviceWorker.addEventListener('controllerchange', go);
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('cartwhistle: offline cache not available: ' + e);
+      go();
+    });
+    setTimeout(go, 5000);
+  }
+
+  withOfflineCache(function () {
+    load('pack.js', function () {
+      load('fonts.js', function () {
+        loadLanguage(lang, function () { load('cartwhistle.js', function () {}); });
       });
     });
   });

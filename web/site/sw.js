@@ -1,6 +1,7 @@
 // Keeps the whole game in the browser's cache so that it starts without a network once loaded. The
-// build writes the file list and a version that changes with the files' contents; a new version
-// replaces the old cache.
+// small files are fetched when the worker installs; the large ones (game, art, fonts, voices) are kept
+// as the page downloads them through it. The build writes the file list and a version that changes
+// with the files' contents; a new version replaces the old cache.
 const VERSION = '@VERSION@';
 const FILES = ['@FILES@'];
 const CACHE = 'cartwhistle-' + VERSION;
@@ -22,7 +23,7 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith(caches.open(CACHE).then((cache) =>
     cache.match(request, { ignoreSearch: true }).then((hit) => hit || fetch(request).then((response) => {
-      // Files loaded on demand (another language's voices) are kept for the next time offline.
+      // Kept for the next time offline.
       if (response.ok) cache.put(request, response.clone());
       return response;
     }))));

@@ -4,6 +4,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const path = require('node:path');
 const lib = require('./lib.js');
 
@@ -221,20 +222,33 @@ test('only the active language\'s voices are downloaded', async (t) => {
   await context.close();
 });
 
-test('once loaded, the game starts without a network', async () => {
+test('once loaded, the game starts without a network; nothing is downloaded twice', async () => {
   const context = await lib.tabletContext(browser);
   const page = await context.newPage();
+  const before = new Map(server.sent);
   await page.goto(server.url);
   await page.waitForSelector('#start.on', { timeout: 60000 });
   await lib.waitFor('the offline cache', () => page.evaluate(async () => {
     const r = await navigator.serviceWorker.ready;
-    return !!(r.active && navigator.serviceWorker.controller);
+    if (!r.active || !navigator.serviceWorker.controller) return false;
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      const kept = await Promise.all(['pack.data', 'fonts.data', 'cartwhistle.wasm', 'cartwhistle.js', './']
+        .map((f) => cache.match(f)));
+      if (kept.every(Boolean)) return true;
+    }
+    return false;
   }), 30000);
+  for (const [file, bytes] of server.sent) {
+    const once = fs.statSync(path.join(SITE, file === '/' ? 'index.html' : file)).size;
+    assert.ok(bytes - (before.get(file) || 0) <= once, `${file} was downloaded more than once`);
+  }
   await context.setOffline(true);
   await page.reload();
   await tapStart(page);
   const s = await lib.waitForScene(page, 'MainScreen');
   assert.ok(s.tree.children.length > 0);
+  await context.setOffline(false);
   await context.close();
 });
 

@@ -2,7 +2,7 @@
 
 #include "cw/resources/Resources.h"
 
-#include "VoiceFetch.h"
+#include "LanguageFiles.h"
 #include "cw/base/Log.h"
 
 #include <algorithm>
@@ -127,7 +127,7 @@ std::optional<std::string> Resources::resolveSoundName(const std::string& name) 
         return std::nullopt;
     }
     const std::string code = voiceLanguage();
-    if (isLanguageCode(code)) wantVoiceFolder(code);
+    if (isLanguageCode(code)) wantLanguageFiles(code);
     if (isLanguageCode(code) && isSpokenLine(name)) {
         std::string voiced = std::string(kVoiceFolder) + "/" + code + "/" + name;
         if (isResourceFile(resourceDir_ + "/" + voiced)) return voiced;
