@@ -25,6 +25,9 @@ done
 ) || skip "the Debian source packages could not be downloaded"
 bash web/tests/run.sh --install || skip "playwright-core could not be installed from npm"
 
+# The normal build before this step has generated the art pack already: the browser build takes it.
+if [ -f build/ci/artgen.done ] && [ -d build/ci/Resources ]; then export CW_WEB_ART_DIR="$PWD/build/ci/Resources"; fi
+
 started=$SECONDS
 bash scripts/web.sh test
 status=$?

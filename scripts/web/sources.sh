@@ -74,7 +74,11 @@ web_source() {
     local dsc
     dsc="$(ls "$dl"/*.dsc | head -n 1)"
     [ -n "$dsc" ] || web_fail "no .dsc for $name"
-    dpkg-source --no-check -x "$dsc" "$out" >&2 || web_fail "dpkg-source could not unpack $name"
+    dpkg-source --no-check -x "$dsc" "$out" >"$dl/unpack.log" 2>&1 || {
+        cat "$dl/unpack.log" >&2
+        web_fail "dpkg-source could not unpack $name"
+    }
+    echo "web: $name $got unpacked with Debian's patches ($(grep -c 'applying' "$dl/unpack.log") applied)" >&2
     touch "$out/.unpacked"
     echo "$out"
 }

@@ -190,7 +190,9 @@ test('a whole day played by real touches; the coin survives a reload', async () 
   const s = await lib.waitForScene(page, 'MainScreen');
   assert.equal(s.saved.Game_Total_Coin, 1);
   assert.equal(s.saved.Day_Count, 2);
-  assert.equal(s.saved.IsLevel_Unlock_5, 1);
+  // Department 5 is earned (1), or already shown open (2) when the next day's hub ran its unlock show
+  // before the run ended.
+  assert.ok([1, 2].includes(s.saved.IsLevel_Unlock_5), `IsLevel_Unlock_5 = ${s.saved.IsLevel_Unlock_5}`);
   assert.deepEqual(log.filter((l) => /page error|Aborted|touch failed/.test(l)), []);
   await context.close();
 });
