@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -575,6 +576,35 @@ TEST_F(Aquarium, CompletionStopsTheAmbientLoop) {
 
 // A caught creature ends at scale 0 on its panel entry, where its empty box still holds a point; it
 // must not be netted and counted a second time there.
+// A wanted creature flies into its panel entry and stays there at scale 0: the scoop's own way back to
+// full size (1.1 s after the release) must not grow it back on screen, whether the catch ends the
+// visit or not.
+TEST_F(Aquarium, ACaughtCreatureDoesNotGrowBackInItsEntry) {
+    for (bool last : {true, false}) {
+        SCOPED_TRACE(last ? "the last catch" : "one catch of several");
+        openWhere(
+            [last](const AquariumView& t) { return last ? t.Fish_To_Catch == 1 : t.Fish_To_Catch >= 2; });
+        step(1.5);
+        const int wanted = tank_->WhichItem;
+        cw::SkeletonNode* fish = tank_->creature(wanted);
+        ASSERT_TRUE(netAlone(wanted));
+        step(1.05); // 0.5 s wait, 0.5 s flight into the entry
+        ASSERT_EQ(fish->getScaleX(), 0.0f);
+        float largest = 0;
+        bool left = false;
+        for (int f = 0; f < 60 * 3; ++f) {
+            harness->stepFrames(1);
+            if (popped()) break;
+            largest = std::max({largest, std::abs(fish->getScaleX()), std::abs(fish->getScaleY())});
+            left |= fish->getPosition() != kFlyTo[0];
+        }
+        EXPECT_EQ(largest, 0.0f) << "the caught creature grew back";
+        EXPECT_FALSE(left) << "the caught creature left its entry";
+        EXPECT_EQ(popped(), last);
+        close();
+    }
+}
+
 TEST_F(Aquarium, ACaughtCreatureIsNeverCountedTwice) {
     openWhere([](const AquariumView& t) { return t.Fish_To_Catch >= 2; });
     step(1.5);
