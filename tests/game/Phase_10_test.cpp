@@ -442,6 +442,38 @@ TEST_F(Makeup, EntryTapsAndUpPressesAreSilentAndDownPlaysTheTap) {
     EXPECT_EQ(table_->Frame.RightSigns[0]->getLocalZOrder(), 35) << "the sign keeps its z while paging";
 }
 
+// A right use while the panel shows its second page sends the panel back to the first page; the page
+// change would switch the panel menu on again 1.0 s later, but it stays off until the scene pops, so a
+// press on the panel during completion changes nothing.
+TEST_F(Makeup, ThePanelStaysOffThroughCompletionAfterGoingBackToTheFirstPage) {
+    open(0, {{1, 2}, {2, 5}, {3, 1}, {8, 2}, {5, 3}}); // six entries
+    step(1.0);
+    auto at = [](cw::Node* n) { return cw::testing::Harness::worldCenter(n); };
+    harness->tap(at(table_->Frame.DownButton.get()));
+    ASSERT_EQ(table_->Frame.Scroll_Counter, 6);
+    step(1.1);
+    openTool(0);
+    useColour(2, {300, 300});
+    step(judgeAfter(0) + 0.05);
+    ASSERT_EQ(played("Cat_Happy_After_Blus.mp3"), 1) << "judged right";
+    EXPECT_EQ(table_->Frame.Scroll_Counter, 3) << "back on the first page";
+    bool menuOn = false;
+    for (int f = 0; f < 60 * 3; ++f) {
+        harness->stepFrames(1);
+        if (popped()) break;
+        menuOn |= table_->Frame.PanelMenu->isEnabled();
+        if (f == 70) { // 1.2 s after the judgement, past the page change's switch-on
+            const int taps = played("tap.mp3");
+            harness->tap(at(table_->Frame.DownButton.get()));
+            EXPECT_EQ(table_->Frame.Scroll_Counter, 3);
+            EXPECT_EQ(played("tap.mp3"), taps);
+        }
+    }
+    EXPECT_FALSE(menuOn) << "the panel menu came on during completion";
+    EXPECT_TRUE(popped());
+    EXPECT_EQ(isBackToLevel, 10);
+}
+
 TEST_F(Makeup, BackKeyAfterThreeSecondsLeavesWithTwenty) {
     open(0);
     step(2.0);
