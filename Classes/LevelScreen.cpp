@@ -891,19 +891,16 @@ float LevelScreen::Scroll_Position() const {
 
 void LevelScreen::Move_Next() {
     float x = Scroll_Position();
-    if (x - 500 >= kDragLeftEnd) {
-        if (x < -2470) {
-            Move_Layers_To(kArrowLeftEnd, 1.1f);
-            unschedule("Move_Next");
-        } else {
-            Move_Layers_To(x - 500, 1.1f);
-        }
-        BG_Layer->runAction(cw::DelayTime::create(1.0f));
-    } else {
-        Move_Layers_To(kArrowLeftEnd, 0);
-        BG_Layer->runAction(cw::DelayTime::create(1.0f));
+    // Past -2470 the last step glides to the arrows' end, also from where a whole step would pass the
+    // drag end: whole steps of a held arrow reach -2650, and placing the layers at the end at once
+    // from there made them jump about 370 units in one frame.
+    if (x < -2470) {
+        Move_Layers_To(kArrowLeftEnd, 1.1f);
         unschedule("Move_Next");
+    } else {
+        Move_Layers_To(x - 500, 1.1f);
     }
+    BG_Layer->runAction(cw::DelayTime::create(1.0f));
     Family_Group->setScaleX(-1);
 }
 

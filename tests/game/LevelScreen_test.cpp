@@ -223,6 +223,39 @@ TEST_F(LevelScreenTest, HoldingNextFromMinus650StepsUntilTheRightEnd) {
     EXPECT_TRUE(looped);
 }
 
+// Held from -650 without a break: a step starts every 1.0 s while a move takes 1.1 s, so each step
+// overlaps the previous one. Each goes on from where the previous one was heading (-1150, -1650, -2150,
+// -2650, then -2972 once past -2470): the layers glide left without ever turning back or jumping, and
+// the last move ends exactly at -2972, 5.1 s after the press.
+TEST_F(LevelScreenTest, HoldingNextWithoutABreakGlidesToExactlyMinus2972) {
+    StartShopping();
+    ASSERT_FLOAT_EQ(LayerX(), -650);
+    const cw::Vec2 arrow = Harness::worldCenter(hub()->nextArrow());
+    const double pressed = h().time();
+    h().down(arrow);
+    // A move covers a whole step plus what the previous one had left (under 50) in 1.1 s: below 10 a
+    // frame. A jump is far more.
+    const float fastest = 10.0f;
+    float previous = LayerX(), widest = 0, backwards = 0;
+    double arrived = -1;
+    for (int f = 0; f < 60 * 7; ++f) {
+        h().stepFrames(1);
+        const float x = LayerX();
+        widest = std::max(widest, previous - x);
+        backwards = std::max(backwards, x - previous);
+        EXPECT_FLOAT_EQ(hub()->frontLayer()->getPositionX(), x);
+        if (arrived < 0 && x == -2972.0f) arrived = h().time() - pressed;
+        previous = x;
+    }
+    EXPECT_FLOAT_EQ(LayerX(), -2972);
+    EXPECT_LE(widest, fastest) << "the layers jumped";
+    EXPECT_LE(backwards, 0.0f) << "the layers turned back";
+    EXPECT_NEAR(arrived, 5.1, 2.5 / 60) << "four whole steps, then the last 322";
+    h().up(arrow);
+    h().stepSeconds(1.5);
+    EXPECT_FLOAT_EQ(LayerX(), -2972);
+}
+
 TEST_F(LevelScreenTest, PreviousAtMinus400MovesToMinus50AndStops) {
     StartShopping();
     PutLayersAt(-400);
