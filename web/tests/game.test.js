@@ -35,6 +35,19 @@ async function tapStart(page) {
   await lib.waitFor('the first frame', () => page.evaluate(() => window.cwStats.firstFrameAt !== null), 30000);
 }
 
+// Taps the panda on the title (again while the family is not ready) until the hub opens.
+async function tapPandaUntilHub(page) {
+  await lib.waitFor('the hub after tapping the panda', async () => {
+    const s = await lib.state(page);
+    if (!s) return false;
+    if (s.scenes.includes('LevelScreen')) return true;
+    const panda = lib.shownNodes(s.tree).find((n) => n.type === 'SkeletonNode' && n.scale[0] < 0);
+    if (panda && s.running === 'MainScreen') await lib.tapDesign(page, lib.centre(panda));
+    await page.waitForTimeout(700);
+    return false;
+  }, 30000, 10);
+}
+
 function shownWithPicture(s, picture) {
   return lib.shownNodes(s.tree).filter((n) => n.picture === picture);
 }
@@ -83,15 +96,7 @@ test('the title, the trolley and a department, played by touch; the back gesture
     'the second finger clapped the panda');
 
   // A single finger on the panda: the family claps and the hub opens.
-  await lib.waitFor('the hub after tapping the panda', async () => {
-    const s = await lib.state(page);
-    if (!s) return false;
-    if (s.scenes.includes('LevelScreen')) return true;
-    const panda = lib.shownNodes(s.tree).find((n) => n.type === 'SkeletonNode' && n.scale[0] < 0);
-    if (panda && s.running === 'MainScreen') await lib.tapDesign(page, lib.centre(panda));
-    await page.waitForTimeout(700);
-    return false;
-  }, 30000, 10);
+  await tapPandaUntilHub(page);
   await lib.waitForScene(page, 'LevelScreen');
 
   // The trolley lights up when the family asks for a carrier; touch comes on a little later, so the
@@ -220,6 +225,49 @@ test('only the active language\'s voices are downloaded', async (t) => {
   }, 90000, 250);
   assert.ok(got(`/voices-${code}.data`) > 0, `voices-${code}.data was not downloaded`);
   for (const other of codes.filter((c) => c !== code))
+    assert.equal(got(`/voices-${other}.data`), 0, `voices-${other}.data was downloaded too`);
+  await context.close();
+});
+
+test('another language\'s voices are fetched when the child chooses it in the game', async (t) => {
+  const context = await lib.tabletContext(browser);
+  const page = await context.newPage();
+  const before = new Map(server.sent);
+  const got = (file) => (server.sent.get(file) || 0) - (before.get(file) || 0);
+  await page.goto(server.url + '?lang=en');
+  const codes = await page.evaluate(() => window.cwVoiceCodes);
+  if (!codes.includes('fr')) {
+    await context.close();
+    t.skip('the art pack has no French voice folder');
+    return;
+  }
+  await tapStart(page);
+  const title = await lib.waitFor('the title ready', async () => {
+    const s = await lib.state(page);
+    return s && s.running === 'MainScreen' && s.time > 4 ? s : null;
+  }, 30000);
+  assert.equal(got('/voices-fr.data'), 0, 'French voices before French was chosen');
+
+  // The language button, then French (the pop-up's second flag).
+  await lib.tapDesign(page, lib.centre(shownWithPicture(title, 'MainScreen_multy.png')[0]));
+  const popup = await lib.waitFor('the language pop-up', async () => {
+    const s = await lib.state(page);
+    return s && shownWithPicture(s, 'Language_1.png').length ? s : null;
+  }, 10000);
+  await lib.tapDesign(page, lib.centre(shownWithPicture(popup, 'Language_1.png')[0]));
+  await lib.waitFor('French voices downloaded', () => got('/voices-fr.data') > 0, 20000);
+
+  // The next lines are French, from the folder that has just arrived.
+  await lib.waitFor('the new title', async () => {
+    const s = await lib.state(page);
+    return s && s.running === 'MainScreen' && s.globals.LanguageID !== title.globals.LanguageID && s.time > 4;
+  }, 30000);
+  await tapPandaUntilHub(page);
+  await lib.waitFor('a line spoken from voices/fr/', async () => {
+    const s = await lib.state(page);
+    return s && s.sounds.some((x) => x.opened.startsWith('voices/fr/'));
+  }, 40000, 250);
+  for (const other of codes.filter((c) => c !== 'fr' && c !== 'en'))
     assert.equal(got(`/voices-${other}.data`), 0, `voices-${other}.data was downloaded too`);
   await context.close();
 });
