@@ -15,6 +15,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -52,13 +53,16 @@ struct Positions {
     }
 };
 
-// The GL renderer lives on a hidden window of the offscreen video driver.
+// The GL renderer lives in a 1024 x 768 window: on the display when there is one (e.g. under Xvfb, to
+// compare with the SFML bunnymark), else a hidden window of the offscreen video driver.
 struct GlWindow {
     SDL_Window* window = nullptr;
     GlWindow() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        const bool display = std::getenv("DISPLAY") != nullptr;
+        if (!display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        window = SDL_CreateWindow("bench", 0, 0, 1024, 768, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        window =
+            SDL_CreateWindow("bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | (display ? 0 : SDL_WINDOW_HIDDEN));
     }
     ~GlWindow() {
         if (window) SDL_DestroyWindow(window);

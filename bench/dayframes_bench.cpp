@@ -1,0 +1,128 @@
+// Every frame of a self-played first day (splash to the second day's hub), update and draw together,
+// on one of three targets: nothing drawn (headless), SDL's software renderer on an offscreen surface,
+// or the GL renderer in a 1024 x 768 window (X11 when DISPLAY is set, e.g. under Xvfb; SDL's offscreen
+// driver otherwise). One iteration, fresh caches. Reported: the 95th and 99th percentile frame of the
+// hub (LevelScreen), the aquarium (AquariumView) and the cash counter (Phase_11_CaseCounter) where the
+// day visits them, the median frame, and the worst frame of the whole day with the scene it was in
+// (scene builds included).
+//
+//   taskset -c 0,1 env LP_NUM_THREADS=2 xvfb-run -s "-screen 0 1024x768x24" \
+//       cw_bench --benchmark_filter=DayFrames
+
+#include "Autoplay.h"
+#include "GameEntry.h"
+#include "GameGlobals.h"
+#include "audio/SoundDecoder.h"
+
+#include "cw/base/Log.h"
+#include "cw/render/SdlRenderer.h"
+#include "cw/testing/Harness.h"
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum Target { Headless = 0, Software = 1, GlWindow = 2 };
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void BM_DayFrames(benchmark::State& state) {
+    const int target = int(state.range(0));
+    cw::setLogQuiet(true);
+    SDL_Window* window = nullptr;
+    std::map<std::string, std::vector<double>> perScene;
+    std::vector<double> all;
+    double worst = 0;
+    std::string worstIn;
+    std::string driver = "none";
+    for (auto _ : state) {
+        ResetGameGlobals();
+        cw::clearLog();
+        cw::audio::clearLengthCache();
+        auto harness = std::make_unique<cw::testing::Harness>(cw::testing::HarnessOptions{.seed = 1});
+        if (target == Software) {
+            harness->director().setRenderer(cw::SdlRenderer::createHeadless(1024, 768));
+            driver = "software";
+        } else if (target == GlWindow) {
+            if (!std::getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+                window = SDL_CreateWindow("cartwhistle bench", SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, 1024, 768, SDL_WINDOW_OPENGL);
+            auto r = window ? cw::SdlRenderer::createForWindow(window, false) : nullptr;
+            if (!r || !r->batchesQuads()) {
+                state.SkipWithError("no GL renderer in a window");
+                break;
+            }
+            driver = std::string(r->driverName()) + " on " + SDL_GetCurrentVideoDriver();
+            harness->director().setRenderer(std::move(r));
+        }
+        Game_LibraryLoad();
+        Game_RendererInit(1024, 768);
+        autoplay::Autoplay player(1);
+        const int bound = 20 * 60 * 60;
+        for (int f = 0; f < bound && !player.finished(); ++f) {
+            const auto t = Clock::now();
+            player.frame(harness->director());
+            harness->director().stepFrame();
+            if (target != Headless) harness->director().drawFrame();
+            if (window) {
+                SDL_Event ev;
+                while (SDL_PollEvent(&ev)) {
+                }
+            }
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+            std::string scene = autoplay::Autoplay::sceneClass(harness->director().getRunningScene());
+            if (scene.empty()) scene = "a transition";
+            all.push_back(ms);
+            perScene[scene].push_back(ms);
+            if (ms > worst) {
+                worst = ms;
+                worstIn = scene;
+            }
+        }
+        if (!player.finished()) state.SkipWithError("the first day did not finish within 20 game minutes");
+        Game_Shutdown();
+        harness.reset();
+    }
+    if (window) {
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    for (const char* scene : {"LevelScreen", "AquariumView", "Phase_11_CaseCounter"}) {
+        auto it = perScene.find(scene);
+        if (it == perScene.end()) continue;
+        state.counters[std::string(scene) + "_p95_ms"] = percentile(it->second, 0.95);
+        state.counters[std::string(scene) + "_p99_ms"] = percentile(it->second, 0.99);
+    }
+    state.counters["median_ms"] = percentile(all, 0.5);
+    state.counters["worst_ms"] = worst;
+    state.counters["over_16.7ms"] =
+        double(std::count_if(all.begin(), all.end(), [](double ms) { return ms > 16.7; }));
+    state.SetLabel(driver + "; worst frame in " + worstIn);
+}
+
+BENCHMARK(BM_DayFrames)
+    ->ArgName("target")
+    ->Arg(Headless)
+    ->Arg(Software)
+    ->Arg(GlWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
