@@ -44,6 +44,8 @@ void Game_RendererInit(int width, int height) {
     if (!application()) {
         director->setFrameSize(cw::Size(float(width), float(height)));
         application() = std::make_unique<AppDelegate>();
+        // The first scene's start-up writes reach the disk together.
+        cw::KeyValueStore::Transaction launch(director->store());
         application()->applicationDidFinishLaunching();
         return;
     }

@@ -258,6 +258,8 @@ void Director::applyPendingScene() {
 // --- clock ---
 
 void Director::mainLoopStep(float dt) {
+    // Everything the frame saves goes to disk in one durable write when the frame ends.
+    KeyValueStore::Transaction frameWrites(*store_);
     ++frame_;
     // A headless frame adds the exact interval, so 60 frames make 1 s and not 1 s plus float error.
     time_ += dt == float(animationInterval_) ? animationInterval_ : double(dt);

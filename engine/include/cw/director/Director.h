@@ -4,7 +4,8 @@
 // texture cache). There is one director per process (tests create and destroy one per test).
 //
 // Frame loop: mainLoopStep(dt) delivers queued input, runs the scheduler, advances actions, updates the
-// audio bookkeeping and applies a pending scene change. In a window dt is the real frame time; headless
+// audio bookkeeping and applies a pending scene change; the settings it saves reach the disk in one
+// durable write at its end. In a window dt is the real frame time; headless
 // it is exactly the animation interval (1/60 s), so a test steps the game frame by frame. Drawing
 // happens only when drawFrame() is called (a window every frame; headless only when a picture is asked).
 
