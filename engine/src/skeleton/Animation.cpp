@@ -16,16 +16,29 @@ float wrapDegrees(float d) {
     return d - 360.0f * std::floor((d + 180.0f) / 360.0f);
 }
 
-// Interpolates value `v` (0..stride-1) of the timeline at `time`, key `k` being the last key at or before it.
-float sample(const Timeline& t, int k, float time, int v) {
+// Where `time` lies between key `k` (the last key at or before it) and the next: hold key k after the
+// last key, take the next one when it has the same time, else `p`, eased by key k's curve. Solved once
+// per timeline and frame, however many values the key has.
+struct Between {
+    enum { Hold, Next, Ease } mode = Hold;
+    float p = 0;
+};
+
+Between between(const Timeline& t, int k, float time) {
+    if (size_t(k) + 1 >= t.keyCount()) return {Between::Hold, 0};
+    float t0 = t.times[size_t(k)], t1 = t.times[size_t(k) + 1];
+    if (t1 <= t0) return {Between::Next, 1};
+    return {Between::Ease, t.curves[size_t(k)].ease((time - t0) / (t1 - t0))};
+}
+
+// Value `v` (0..stride-1) of the timeline at the point `at` after key `k`.
+float sample(const Timeline& t, int k, Between at, int v) {
     size_t stride = size_t(t.stride);
     float a = t.values[size_t(k) * stride + size_t(v)];
-    if (size_t(k) + 1 >= t.keyCount()) return a;
+    if (at.mode == Between::Hold) return a;
     float b = t.values[(size_t(k) + 1) * stride + size_t(v)];
-    float t0 = t.times[size_t(k)], t1 = t.times[size_t(k) + 1];
-    if (t1 <= t0) return b;
-    float p = t.curves[size_t(k)].ease((time - t0) / (t1 - t0));
-    return a + (b - a) * p;
+    if (at.mode == Between::Next) return b;
+    return a + (b - a) * at.p;
 }
 
 float sampleAngle(const Timeline& t, int k, float time) {
@@ -90,15 +103,18 @@ void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool first
         const BoneData& d = *bone.data;
         if (t.kind == TimelineKind::Rotate) {
             bone.rotation = d.rotation + sampleAngle(t, k, time);
-        } else if (t.kind == TimelineKind::Translate) {
-            bone.x = d.x + sample(t, k, time, 0);
-            bone.y = d.y + sample(t, k, time, 1);
+            return;
+        }
+        const Between at = between(t, k, time); // one curve solve for both values
+        if (t.kind == TimelineKind::Translate) {
+            bone.x = d.x + sample(t, k, at, 0);
+            bone.y = d.y + sample(t, k, at, 1);
         } else if (t.kind == TimelineKind::Scale) {
-            bone.scaleX = d.scaleX * sample(t, k, time, 0);
-            bone.scaleY = d.scaleY * sample(t, k, time, 1);
+            bone.scaleX = d.scaleX * sample(t, k, at, 0);
+            bone.scaleY = d.scaleY * sample(t, k, at, 1);
         } else {
-            bone.shearX = d.shearX + sample(t, k, time, 0);
-            bone.shearY = d.shearY + sample(t, k, time, 1);
+            bone.shearX = d.shearX + sample(t, k, at, 0);
+            bone.shearY = d.shearY + sample(t, k, at, 1);
         }
         return;
     }
@@ -108,8 +124,8 @@ void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool first
             return;
         }
         Slot& slot = skeleton.slots()[size_t(t.target)];
-        slot.color = {sample(t, k, time, 0), sample(t, k, time, 1), sample(t, k, time, 2),
-                      sample(t, k, time, 3)};
+        const Between at = between(t, k, time);
+        slot.color = {sample(t, k, at, 0), sample(t, k, at, 1), sample(t, k, at, 2), sample(t, k, at, 3)};
         return;
     }
     case TimelineKind::Attachment: {
@@ -148,8 +164,9 @@ void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool first
         }
         size_t n = size_t(t.stride);
         slot.deform.resize(n);
+        const Between at = between(t, k, time);
         for (size_t i = 0; i < n; ++i)
-            slot.deform[i] = sample(t, k, time, int(i));
+            slot.deform[i] = sample(t, k, at, int(i));
         return;
     }
     case TimelineKind::Event:

@@ -82,8 +82,20 @@ void Skeleton::updateWorldTransform() {
     for (auto& bone : bones_) {
         const BoneData& data = *bone.data;
         float rot = bone.rotation, sx = bone.scaleX, sy = bone.scaleY, shx = bone.shearX, shy = bone.shearY;
-        float la = cosDeg(rot + shx) * sx, lb = cosDeg(rot + 90 + shy) * sy;
-        float lc = sinDeg(rot + shx) * sx, ld = sinDeg(rot + 90 + shy) * sy;
+        float la, lb, lc, ld;
+        if (shx == 0 && shy == 0) {
+            // Without shear cos(rot) and sin(rot + 90) are the same sine: three instead of four.
+            const float s90 = sinDeg(rot + 90);
+            la = s90 * sx;
+            lb = sinDeg(rot + 90 + 90) * sy;
+            lc = sinDeg(rot) * sx;
+            ld = s90 * sy;
+        } else {
+            la = cosDeg(rot + shx) * sx;
+            lb = cosDeg(rot + 90 + shy) * sy;
+            lc = sinDeg(rot + shx) * sx;
+            ld = sinDeg(rot + 90 + shy) * sy;
+        }
         if (data.parent < 0) {
             // The node's transform places and scales the skeleton, so its own position is 0 and scale 1.
             bone.a = la;

@@ -140,8 +140,14 @@ float Curve::ease(float p) const {
 }
 
 int Timeline::keyBefore(float time) const {
+    // The same answer as the search below: the key at or before `time` whose successor is after it.
+    const int n = int(times.size());
+    for (int k = lastKey_; k >= 0 && k < n && k <= lastKey_ + 1; ++k) {
+        if (times[size_t(k)] > time) break;
+        if (k + 1 == n || times[size_t(k) + 1] > time) return lastKey_ = k;
+    }
     auto it = std::upper_bound(times.begin(), times.end(), time);
-    return int(it - times.begin()) - 1;
+    return lastKey_ = int(it - times.begin()) - 1;
 }
 
 } // namespace cw

@@ -121,8 +121,12 @@ struct Timeline {
     std::vector<std::vector<int>> drawOrders; // per key: slot drawn at each position; empty = setup
 
     size_t keyCount() const { return times.size(); }
-    // Index of the last key at or before `time`; -1 before the first key.
+    // Index of the last key at or before `time`; -1 before the first key. Starts from the key found last
+    // time (animations mostly move on by less than a key per frame), else searches.
     int keyBefore(float time) const;
+
+  private:
+    mutable int lastKey_ = -1;
 };
 
 struct SkeletonAnimation {
