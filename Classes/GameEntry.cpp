@@ -49,8 +49,9 @@ void Game_RendererInit(int width, int height) {
         application()->applicationDidFinishLaunching();
         return;
     }
-    // The drawing context was re-created while the process lived. Our textures keep their pixels and
-    // the renderer builds device textures lazily, so drawing recovers by itself; no scene is rebuilt.
+    // The drawing context was re-created while the process lived. Our textures decode their pixels
+    // again from their files when the renderer builds device textures (lazily), so drawing recovers by
+    // itself; no scene is rebuilt.
     cw::log("event_come_to_foreground");
 }
 

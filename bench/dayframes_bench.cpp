@@ -4,7 +4,8 @@
 // driver otherwise). One iteration, fresh caches. Reported: the 95th and 99th percentile frame of the
 // hub (LevelScreen), the aquarium (AquariumView) and the cash counter (Phase_11_CaseCounter) where the
 // day visits them, the median frame, and the worst frame of the whole day with the scene it was in
-// (scene builds included).
+// (scene builds included). Each also as process CPU time (`cpu_` counters: the main thread and the GL
+// driver's threads together), which a machine busy with other work inflates far less than wall time.
 //
 //   taskset -c 0,1 env LP_NUM_THREADS=2 xvfb-run -s "-screen 0 1024x768x24" \
 //       cw_bench --benchmark_filter=DayFrames
@@ -22,6 +23,8 @@
 
 #include <SDL.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +38,12 @@ using Clock = std::chrono::steady_clock;
 
 enum Target { Headless = 0, Software = 1, GlWindow = 2 };
 
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -46,10 +55,10 @@ void BM_DayFrames(benchmark::State& state) {
     const int target = int(state.range(0));
     cw::setLogQuiet(true);
     SDL_Window* window = nullptr;
-    std::map<std::string, std::vector<double>> perScene;
-    std::vector<double> all;
-    double worst = 0;
-    std::string worstIn;
+    std::map<std::string, std::vector<double>> perScene, perSceneCpu;
+    std::vector<double> all, allCpu;
+    double worst = 0, worstCpu = 0;
+    std::string worstIn, worstCpuIn;
     std::string driver = "none";
     for (auto _ : state) {
         ResetGameGlobals();
@@ -78,6 +87,7 @@ void BM_DayFrames(benchmark::State& state) {
         const int bound = 20 * 60 * 60;
         for (int f = 0; f < bound && !player.finished(); ++f) {
             const auto t = Clock::now();
+            const double cpu0 = processCpuMs();
             player.frame(harness->director());
             harness->director().stepFrame();
             if (target != Headless) harness->director().drawFrame();
@@ -87,6 +97,7 @@ void BM_DayFrames(benchmark::State& state) {
                 }
             }
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+            const double cpu = processCpuMs() - cpu0;
             std::string scene = autoplay::Autoplay::sceneClass(harness->director().getRunningScene());
             if (scene.empty()) scene = "a transition";
             all.push_back(ms);
@@ -94,6 +105,12 @@ void BM_DayFrames(benchmark::State& state) {
             if (ms > worst) {
                 worst = ms;
                 worstIn = scene;
+            }
+            allCpu.push_back(cpu);
+            perSceneCpu[scene].push_back(cpu);
+            if (cpu > worstCpu) {
+                worstCpu = cpu;
+                worstCpuIn = scene;
             }
         }
         if (!player.finished()) state.SkipWithError("the first day did not finish within 20 game minutes");
@@ -109,12 +126,16 @@ void BM_DayFrames(benchmark::State& state) {
         if (it == perScene.end()) continue;
         state.counters[std::string(scene) + "_p95_ms"] = percentile(it->second, 0.95);
         state.counters[std::string(scene) + "_p99_ms"] = percentile(it->second, 0.99);
+        state.counters[std::string("cpu_") + scene + "_p95_ms"] = percentile(perSceneCpu[scene], 0.95);
+        state.counters[std::string("cpu_") + scene + "_p99_ms"] = percentile(perSceneCpu[scene], 0.99);
     }
+    state.counters["cpu_median_ms"] = percentile(allCpu, 0.5);
+    state.counters["cpu_worst_ms"] = worstCpu;
     state.counters["median_ms"] = percentile(all, 0.5);
     state.counters["worst_ms"] = worst;
     state.counters["over_16.7ms"] =
         double(std::count_if(all.begin(), all.end(), [](double ms) { return ms > 16.7; }));
-    state.SetLabel(driver + "; worst frame in " + worstIn);
+    state.SetLabel(driver + "; worst frame in " + worstIn + ", by CPU time in " + worstCpuIn);
 }
 
 BENCHMARK(BM_DayFrames)
