@@ -8,6 +8,7 @@ void Toddler::frame(cw::Director& director) {
     if (gestures_.idle()) {
         cw::Vec2 p{uniform(0, 1024), uniform(0, 768)};
         float r = uniform(0, 1);
+        if (r < 0.87f) ++started_;
         if (r < 0.45f) {
             gestures_.tap(p);
         } else if (r < 0.75f) {

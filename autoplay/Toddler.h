@@ -21,11 +21,14 @@ class Toddler {
     void frame(cw::Director& director);
     // Lifts a finger that is still down (before handing over to the careful player).
     void release(cw::Director& director);
+    // Gestures started so far (taps, drags, long presses and back presses).
+    int64_t gestures() const { return started_; }
 
   private:
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
     std::mt19937_64 rng_;
     Gestures gestures_;
+    int64_t started_ = 0;
 };
 
 } // namespace autoplay

@@ -4,6 +4,9 @@
 // wherever the toddler left it.
 //
 // CW_LONG_RANDOM=1 runs more seeds for ten times as long; CW_LONG_RANDOM=<seed above 1> replays one.
+// The long run can be shaped: CW_LONG_RANDOM_SEEDS=FIRST:COUNT, CW_LONG_RANDOM_SECONDS (toddler
+// seconds per seed), CW_LONG_RANDOM_OPEN=1 (a save with every department open) and
+// CW_LONG_RANDOM_DRAW=1 (every frame drawn by the software renderer, skeletons included).
 #include "helpers/DayLoopHelpers.h"
 #include "helpers/GameTestHelpers.h"
 
@@ -12,6 +15,7 @@
 #include "Toddler.h"
 
 #include "cw/base/Log.h"
+#include "cw/render/SdlRenderer.h"
 #include "cw/scene/Menu.h"
 #include "cw/scene/Sprite.h"
 #include "cw/skeleton/SkeletonNode.h"
@@ -20,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -69,8 +74,19 @@ class RandomInput : public cwtest::GameTest {
 
     // Toddler and player in turns for `toddlerSeconds` of random input in all, then the player alone
     // until one more day is booked.
-    void play(uint64_t seed, double toddlerSeconds) {
-        auto& harness = Launch({.seed = seed, .persistent = true});
+    void play(uint64_t seed, double toddlerSeconds, bool allOpen = false, bool draw = false) {
+        cwtest::GameOptions options{.seed = seed, .persistent = true};
+        if (allOpen)
+            options.beforeLaunch = [](cw::KeyValueStore& s) {
+                s.setBool("First_Install", true);
+                s.setInt("Game_Total_Coin", 10);
+                s.setInt("Day_Count", 4);
+                for (int d = 1; d <= 10; ++d)
+                    s.setInt("IsLevel_Unlock_" + std::to_string(d), 2);
+            };
+        if (draw) options.makeRenderer = [] { return cw::SdlRenderer::createHeadless(); };
+        auto& harness = Launch(options);
+        if (allOpen) coins_ = 10;
         auto& d = harness.director();
         autoplay::Autoplay player(0);
         autoplay::Toddler toddler(seed * 7919 + 17);
@@ -84,6 +100,7 @@ class RandomInput : public cwtest::GameTest {
             for (int f = 0; f < careful; ++f, ++frame) {
                 player.frame(d);
                 harness.stepFrames(1);
+                if (draw) d.drawFrame();
                 if (!sound(frame)) return;
             }
             player.release(d);
@@ -91,11 +108,13 @@ class RandomInput : public cwtest::GameTest {
             for (int f = 0; f < wild && toddlerFrames < toddlerBudget; ++f, ++frame, ++toddlerFrames) {
                 toddler.frame(d);
                 harness.stepFrames(1);
+                if (draw) d.drawFrame();
                 if (!sound(frame)) return;
                 if (!RunningClass().empty()) reached_.insert(RunningClass());
             }
             toddler.release(d);
         }
+        gestures_ += toddler.gestures();
 
         // From wherever the toddler left it, the day goes on to the reward screen and a new day.
         const int coinsBefore = h().store().getInt("Game_Total_Coin");
@@ -104,6 +123,7 @@ class RandomInput : public cwtest::GameTest {
         for (; f < bound && h().store().getInt("Game_Total_Coin") == coinsBefore; ++f, ++frame) {
             player.frame(d);
             harness.stepFrames(1);
+            if (draw) d.drawFrame();
             if (!sound(frame)) return;
         }
         std::string tail;
@@ -159,6 +179,7 @@ class RandomInput : public cwtest::GameTest {
     }
 
     int coins_ = 0;
+    int64_t gestures_ = 0;
     std::map<int, int> unlock_;
     std::set<std::string> reached_;
 };
@@ -175,11 +196,22 @@ TEST_F(RandomInput, LongRunBehindEnvironmentVariable) {
     if (!longRun()) GTEST_SKIP() << "set CW_LONG_RANDOM=1 for the long random run";
     // CW_LONG_RANDOM=<seed> (a number above 1) replays that one seed.
     const uint64_t only = std::strtoull(std::getenv("CW_LONG_RANDOM"), nullptr, 10);
-    for (uint64_t seed = only > 1 ? only : 100; seed < (only > 1 ? only + 1 : 120); ++seed) {
+    uint64_t first = only > 1 ? only : 100, count = only > 1 ? 1 : 20;
+    if (const char* seeds = std::getenv("CW_LONG_RANDOM_SEEDS")) {
+        first = std::strtoull(seeds, nullptr, 10);
+        if (const char* colon = std::strchr(seeds, ':')) count = std::strtoull(colon + 1, nullptr, 10);
+    }
+    const char* secondsText = std::getenv("CW_LONG_RANDOM_SECONDS");
+    const double seconds = secondsText ? std::atof(secondsText) : 1800;
+    const bool allOpen =
+        std::getenv("CW_LONG_RANDOM_OPEN") && std::string(std::getenv("CW_LONG_RANDOM_OPEN")) == "1";
+    const bool draw =
+        std::getenv("CW_LONG_RANDOM_DRAW") && std::string(std::getenv("CW_LONG_RANDOM_DRAW")) == "1";
+    for (uint64_t seed = first; seed < first + count; ++seed) {
         SCOPED_TRACE(seed);
         coins_ = 0;
         unlock_.clear();
-        play(seed, 1800);
+        play(seed, seconds, allOpen, draw);
         if (HasFailure()) return;
         // Each seed from a fresh save folder, so that one seed replays alone exactly.
         StopGame();
@@ -187,6 +219,10 @@ TEST_F(RandomInput, LongRunBehindEnvironmentVariable) {
         saveDir_.clear();
         ResetGameGlobals();
     }
+    std::printf("[ long run ] %llu seeds from %llu, %.0f s of toddler each, %s save, %s: %lld gestures, no "
+                "fault, every day ended\n",
+                (unsigned long long)count, (unsigned long long)first, seconds, allOpen ? "all-open" : "fresh",
+                draw ? "drawn" : "not drawn", (long long)gestures_);
 }
 
 } // namespace

@@ -46,6 +46,7 @@ cw::testing::Harness& GameTest::StartHarness(const GameOptions& options) {
     ho.seed = options.seed;
     ho.resourceDir = options.resourceDir;
     ho.makeStore = options.makeStore;
+    ho.makeRenderer = options.makeRenderer;
     if (options.persistent) {
         if (saveDir_.empty()) saveDir_ = MakeTempDir("cw_game_save_");
         ho.saveDir = saveDir_;

@@ -24,6 +24,8 @@ struct GameOptions {
     std::string resourceDir;
     // When set, makes the store (tests that record or interrupt the writes); see CrashPointStore.h.
     std::function<std::unique_ptr<cw::KeyValueStore>()> makeStore;
+    // When set, a drawing renderer (see HarnessOptions::makeRenderer).
+    std::function<std::unique_ptr<cw::Renderer>()> makeRenderer;
     // Runs on the store before launch (to set up saved values of an earlier run).
     std::function<void(cw::KeyValueStore&)> beforeLaunch;
 };

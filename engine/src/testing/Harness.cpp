@@ -70,6 +70,7 @@ Harness::Harness(HarnessOptions options) {
         options.resourceDir.empty() ? std::string(CW_DEFAULT_RESOURCES) : options.resourceDir;
     config.saveDir = saveDir_;
     config.headless = true;
+    if (options.makeRenderer) config.renderer = options.makeRenderer();
     if (options.makeStore)
         config.store = options.makeStore();
     else if (options.persistentStore)

@@ -21,6 +21,8 @@ struct HarnessOptions {
     std::string tempRoot;         // where the own save folder is made; empty: the system temporary folder
     // When set, makes the store instead (tests that watch or interrupt the writes).
     std::function<std::unique_ptr<KeyValueStore>()> makeStore;
+    // When set, makes a drawing renderer instead of the null one (frames are drawn only when asked).
+    std::function<std::unique_ptr<Renderer>()> makeRenderer;
 };
 
 class Harness {
