@@ -90,10 +90,11 @@ web_make_site() {
     done
     web_pack pack "$WEB_ART_DIR" /pack "${exclude[@]}"
     web_pack_fonts
-    # The page ("./", which is index.html) and the small files are fetched when the worker installs and keeps the large ones (.data,
+    # The page ("./", which is index.html) and the small files but the voice loaders are fetched when
+    # the worker installs and keeps the large ones (.data,
     # .wasm) as the page downloads them, under a name that changes with the contents of all of them.
     local files all version
-    files="$(cd "$new" && ls | grep -v -e '^sw.js$' -e '^index.html$' -e '\.data$' -e '\.wasm$' | sort)"
+    files="$(cd "$new" && ls | grep -v -e '^sw.js$' -e '^index.html$' -e '^voices-' -e '\.data$' -e '\.wasm$' | sort)"
     all="$(cd "$new" && ls | grep -v '^sw.js$' | sort)"
     version="$(cd "$new" && sha256sum $all | sha256sum | cut -c1-16)"
     python3 - "$new" "$version" "${codes[*]+"${codes[*]}"}" $files <<'PY'

@@ -57,20 +57,19 @@ web_source() {
     mkdir -p "$dl"
     # Newest version first; a mirror that lacks one (some serve no sources for security updates) gets
     # the next.
-    local versions version got=""
+    local versions version got="" aptlog=""
     versions="$(web_apt_tool apt-cache showsrc --only-source "$name" 2>/dev/null | awk '/^Version:/ { print $2 }' |
         sort -u -r -V)"
     [ -n "$versions" ] || web_fail "Debian's source index has no package $name"
     for version in $versions; do
         rm -f "$dl"/*
-        local out
-        if out="$(cd "$dl" && web_apt source --download-only -qq "$name=$version" 2>&1)"; then
+        if aptlog="$(cd "$dl" && web_apt source --download-only -qq "$name=$version" 2>&1)"; then
             got="$version"
             break
         fi
-        echo "web: $name $version could not be downloaded ($(echo "$out" | grep -m1 -o '[0-9][0-9][0-9] [A-Za-z ]*' || echo failed)); trying an older version" >&2
+        echo "web: $name $version could not be downloaded ($(echo "$aptlog" | grep -m1 -o '[0-9][0-9][0-9] [A-Za-z ]*' || echo failed)); trying an older version" >&2
     done
-    [ -n "$got" ] || { echo "$out" >&2; web_fail "apt could not download the Debian source package $name"; }
+    [ -n "$got" ] || { echo "$aptlog" >&2; web_fail "apt could not download the Debian source package $name"; }
     local dsc
     dsc="$(ls "$dl"/*.dsc | head -n 1)"
     [ -n "$dsc" ] || web_fail "no .dsc for $name"
