@@ -40,12 +40,13 @@ std::string unlockKey(int department) {
 
 // Saves written before bookings were one step could lose an unlock: a kill between the coin and the
 // unlock left a department locked although the coins passed its threshold, and the threshold is never
-// met again. Such a department (threshold below the new total, not open) is opened here, without the
-// unlock show, which only plays at its own threshold. A sound save never has one.
+// met again. Such a department (threshold below the new total, still locked) is opened here, without
+// the unlock show, which only plays at its own threshold. A sound save never has one; a department
+// already earned (1) waits for its show in the hub as ever.
 void OpenMissedDepartments(KeyValueStore& s, int coins) {
     for (int d = 5; d <= 10; ++d) {
         const int threshold = Complete_Screen::kThresholds[size_t(d - 5)];
-        if (threshold >= coins || s.getInt(unlockKey(d)) == 2) continue;
+        if (threshold >= coins || s.getInt(unlockKey(d)) != 0) continue;
         cw::logf("Complete_Screen: department %d missed its unlock at %d coins; it opens now", d, threshold);
         s.setInt(unlockKey(d), 2);
         s.flush();

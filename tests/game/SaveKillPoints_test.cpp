@@ -269,6 +269,12 @@ TEST_F(SaveKillPoints, DepartmentThatMissedItsThresholdOpensAtTheNextBooking) {
     EXPECT_EQ(h.store().getInt("IsLevel_Unlock_6"), 1) << "the department of this booking is earned as ever";
     EXPECT_EQ(h.store().getInt("Day_Count"), 3);
 
+    // A department already earned and waiting for its show is not the booking's to change.
+    Numbers waiting = progress(2, 3);
+    waiting["IsLevel_Unlock_6"] = 1;
+    CrashPoints later;
+    EXPECT_EQ(bookOn(savedFrom(waiting), later).store().getInt("IsLevel_Unlock_6"), 1);
+
     // And the reproduction: three self-played days from that save leave no department locked
     // below the coins.
     StopGame();
