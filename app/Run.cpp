@@ -1,6 +1,6 @@
 #include "Run.h"
 
-#include "Autoplay.h"
+#include "AutoplayHook.h"
 #include "BrowserLoop.h"
 #include "Dump.h"
 #include "cw/base/Log.h"

@@ -2,7 +2,7 @@
 #include "Autoplay.h"
 #include "cw/director/Director.h"
 
-#include "../app/Autoplay.h"
+#include "AutoplayHook.h"
 
 namespace {
 

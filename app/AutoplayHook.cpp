@@ -1,4 +1,4 @@
-#include "Autoplay.h"
+#include "AutoplayHook.h"
 
 namespace cwapp {
 
