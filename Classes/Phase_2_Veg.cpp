@@ -70,14 +70,6 @@ const std::array<Vec2, 3> kThumbPoints3 = {{{86, 63}, {35, 35}, {137, 36}}};
 const std::array<Vec2, 2> kThumbPoints2 = {{{47, 51}, {128, 51}}};
 const std::array<Vec2, 3> kPickPiecePoints = {{{105, 79}, {180, 74}, {146, 57}}};
 
-const char* const kRightVocals[14] = {"AWESOME .mp3",        "GENIUS .mp3",          "FANTASTIC .mp3",
-                                      "GOOD JOB .mp3",       "GREAT .mp3",           "IMPRESSIVE .mp3",
-                                      "PERFECT .mp3",        "THAT'S NICE .mp3",     "THAT'S AWESOME.mp3",
-                                      "YOU'RE AWESOME .mp3", "YOU ARE GREAT .mp3",   "YOU SRE CLEVER .mp3",
-                                      "WONDERFUL .mp3",      "YOU'RE FANTASTIC .mp3"};
-const char* const kWrongVocals[4] = {"NOT THAT 1.mp3", "OH NOT THAT 1 .mp3", "TRY ANOTHER 1.mp3",
-                                     "THAT'S NOT RIGHT .mp3"};
-
 // A pulse of a node's scale up to `to` and back to 1, `times` times (0.1 s each way).
 RefPtr<ActionInterval> pulse(float to, unsigned times) {
     return Repeat::create(Sequence::create(ScaleTo::create(0.1f, to), ScaleTo::create(0.1f, 1.0f)), times);

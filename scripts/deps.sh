@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng lame sox
   fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-noto-core fonts-urw-base35
-  clang libclang-rt-14-dev time
+  clang clang-tidy libclang-rt-14-dev time
 )
 missing=()
 for p in "${packages[@]}"; do

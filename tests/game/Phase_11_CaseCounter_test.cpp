@@ -377,12 +377,12 @@ TEST_F(CashCounter, PaidDisplayTurnsRedOnceMoreThanTheTotalIsPaid) {
     scanAndWaitForPayment();
     for (int i = 0; i < 3; ++i) {
         payOne();
-        EXPECT_EQ(cash_->paidDisplay()->getColor(), cw::Color3B(255, 255, 255)) << cash_->Paid_Amount;
+        EXPECT_EQ(cash_->paidDisplay()->getColor(), (cw::Color3B{255, 255, 255})) << cash_->Paid_Amount;
     }
     ASSERT_EQ(cash_->Paid_Amount, 90);
     payOne();
     EXPECT_EQ(cash_->Paid_Amount, 100);
-    EXPECT_EQ(cash_->paidDisplay()->getColor(), cw::Color3B(255, 0, 0));
+    EXPECT_EQ(cash_->paidDisplay()->getColor(), (cw::Color3B{255, 0, 0}));
 }
 
 TEST_F(CashCounter, SameChangeDenominationTappedTwiceTapsOnce) {

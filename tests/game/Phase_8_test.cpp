@@ -105,7 +105,6 @@ class ClothesFitting : public cwtest::GameTest {
 constexpr Vec2 kOnBody{330, 200};
 
 const char* const kHappy[3] = {"Look_pent_Happy", "Look_Shoes_Happy", "Look_T_Shirt_Happy"};
-const char* const kLose[3] = {"Lose_Pent", "Lose_Shoes", "Lose_T_Shirt"};
 
 } // namespace
 
