@@ -21,7 +21,6 @@ constexpr float u = 1.0f;
 constexpr int kCreatureZ = 4;
 constexpr int kScoopZ = 53;
 constexpr int kNetZ = 50;
-constexpr int kEntryTag = 1000;
 constexpr uint8_t kRoaming = 255;
 constexpr uint8_t kDashing = 254;
 constexpr uint8_t kCaught = 250;
@@ -261,7 +260,7 @@ void AquariumView::Create_Scroll() {
     for (int k = 0; k < kEntries; ++k) {
         auto button = MenuItemImage::create("Common_SidePanel_ItemBG.png", "Common_SidePanel_ItemBG.png",
                                             [this](MenuItem* item) { Scroll_Action(item); });
-        button->setTag(kEntryTag + k);
+        button->setTag(kPanelEntryTag + k);
         button->setScale(0.75f);
         button->setPosition(kSlots[k]);
         menu->addChild(button);
@@ -284,7 +283,7 @@ void AquariumView::Create_Scroll() {
 
         auto sign = Sprite::create("Common_SidePanel_Right.png");
         sign->setPosition(108, 34);
-        sign->setTag(kEntryTag + index);
+        sign->setTag(kPanelEntryTag + index);
         sign->setVisible(false);
         button->addChild(sign, 2);
         Frame.RightSigns.push_back(sign);
@@ -293,7 +292,7 @@ void AquariumView::Create_Scroll() {
 
 void AquariumView::Scroll_Action(MenuItem* item) {
     if (!item) return;
-    const int k = item->getTag() - kEntryTag;
+    const int k = item->getTag() - kPanelEntryTag;
     if (k < 0 || k >= kEntries) return;
     ::TapSound();
     item->runAction(Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 0.78f)));

@@ -12,7 +12,6 @@ using namespace cw;
 
 namespace {
 
-constexpr int kEntryTag = 1000;
 constexpr uint8_t kFree = 255;
 constexpr uint8_t kBusy = 254;
 constexpr float kEntryScale = 0.75f;
@@ -247,9 +246,9 @@ void Burger_View::Create_Scroll() {
     for (int k = 0; k < 3; ++k) {
         auto button = MenuItemImage::create("Common_SidePanel_ItemBG.png", "Common_SidePanel_ItemBG.png",
                                             [this](MenuItem* item) { Scroll_Action(item); });
-        button->setTag(kEntryTag + k);
+        button->setTag(kPanelEntryTag + k);
         button->setScale(kEntryScale);
-        button->setPosition(DepartmentFrame::Slots[k]);
+        button->setPosition(kPanelSlots[size_t(k)]);
         Frame.PanelMenu->addChild(button);
         Frame.Entries.push_back(button);
 
@@ -263,7 +262,7 @@ void Burger_View::Create_Scroll() {
         auto sign = Sprite::create("Common_SidePanel_Right.png");
         sign->setPosition(108, 34);
         sign->setVisible(false);
-        button->addChild(sign, 2, kEntryTag + recipe[k]);
+        button->addChild(sign, 2, kPanelEntryTag + recipe[k]);
         Frame.RightSigns.push_back(sign);
     }
     Frame.Total_Item = 3;
@@ -276,7 +275,7 @@ void Burger_View::Scroll_Out() {
 
 void Burger_View::Scroll_Action(MenuItem* item) {
     if (!item) return;
-    const int k = item->getTag() - kEntryTag;
+    const int k = item->getTag() - kPanelEntryTag;
     if (k < 0 || k > 2) return;
     ::TapSound();
     item->runAction(Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 0.78f)));

@@ -3,6 +3,7 @@
 #include "CustomActions.h"
 #include "GameGlobals.h"
 #include "HostServices.h"
+#include "PanelPager.h"
 #include "ParticleSetup.h"
 #include "Toolkit.h"
 
@@ -20,9 +21,6 @@
 
 namespace {
 
-constexpr int kUpTag = 3000;
-constexpr int kDownTag = 4000;
-constexpr int kEntryTag = 1000;
 constexpr uint8_t kActive = 255;
 constexpr uint8_t kInactive = 150;
 constexpr float kPageLock = 1.0f;
@@ -113,7 +111,7 @@ void DepartmentFrame::Create_Scroll() {
             Scroll_Action(item);
     };
     UpButton = cw::MenuItemImage::create("Common_SidePanel_Up.png", "Common_SidePanel_Up.png", callback);
-    UpButton->setTag(kUpTag);
+    UpButton->setTag(kPanelUpTag);
     UpButton->setAnchorPoint({0.5f, 0});
     UpButton->setPosition(65, 465);
     UpButton->setOpacity(kInactive);
@@ -121,7 +119,7 @@ void DepartmentFrame::Create_Scroll() {
 
     DownButton =
         cw::MenuItemImage::create("Common_SidePanel_Down.png", "Common_SidePanel_Down.png", callback);
-    DownButton->setTag(kDownTag);
+    DownButton->setTag(kPanelDownTag);
     DownButton->setAnchorPoint({0.5f, 1});
     DownButton->setPosition(65, 124);
     DownButton->setOpacity(Total_Scroll_Item <= 3 ? kInactive : kActive);
@@ -143,9 +141,9 @@ void DepartmentFrame::Create_Scroll() {
     auto makeEntry = [&](int k) {
         auto button =
             cw::MenuItemImage::create("Common_SidePanel_ItemBG.png", "Common_SidePanel_ItemBG.png", callback);
-        button->setTag(kEntryTag + k);
+        button->setTag(kPanelEntryTag + k);
         button->setScale(k > 2 ? 0.0f : kEntryScale);
-        button->setPosition(Slots[k % 3]);
+        button->setPosition(PanelPager::slot(k));
         PanelMenu->addChild(button);
         Entries.push_back(button);
         return button;
@@ -170,7 +168,7 @@ void DepartmentFrame::Create_Scroll() {
             button->addChild(sign, 2);
         } else if (values_.RightSigns == DepartmentFrameValues::Signs::OnLayer) {
             sign = cw::Sprite::create("Common_SidePanel_Right.png");
-            sign->setPosition(Slots[k % 3] + values_.SignOffset);
+            sign->setPosition(PanelPager::slot(k) + values_.SignOffset);
             sign->setScale(0);
             if (values_.SignTagBase >= 0) sign->setTag(values_.SignTagBase + k);
             owner_->addChild(sign, 35);
@@ -262,12 +260,22 @@ void DepartmentFrame::pulse(cw::Node* node, float to, float back) {
     node->runAction(cw::Sequence::create(cw::ScaleTo::create(0.2f, to), cw::ScaleTo::create(0.2f, back)));
 }
 
+void DepartmentFrame::showTurn(const PageTurn& turn) {
+    for (int k = turn.hideFrom; k < turn.hideTo; ++k)
+        hideEntry(k);
+    for (int k = turn.showFrom; k < turn.showTo; ++k)
+        showEntry(k);
+    Scroll_Counter = turn.counter;
+}
+
 void DepartmentFrame::Scroll_Action(cw::MenuItem* item) {
     if (!item || !PanelMenu) return;
     const int tag = item->getTag();
     const int total = int(Entries.size());
 
-    if (tag == kUpTag) {
+    const PanelPager pager{Scroll_Counter, total};
+
+    if (tag == kPanelUpTag) {
         if (UpButton->getOpacity() != kActive) return;
         if (values_.PagingFeedback) {
             TapSound();
@@ -275,30 +283,17 @@ void DepartmentFrame::Scroll_Action(cw::MenuItem* item) {
         }
         Disable_Scroll_For(kPageLock);
         DownButton->setOpacity(kActive);
-        if (Scroll_Counter == total && total % 3 != 0) {
-            const int r = total % 3;
-            for (int k = Scroll_Counter - 1; k >= Scroll_Counter - r; --k)
-                hideEntry(k);
-            Scroll_Counter -= r;
-            for (int k = Scroll_Counter - 3; k < Scroll_Counter; ++k)
-                showEntry(k);
-        } else if (Scroll_Counter > 5) {
-            for (int k = Scroll_Counter - 3; k < Scroll_Counter; ++k)
-                hideEntry(k);
-            Scroll_Counter -= 3;
-            for (int k = Scroll_Counter - 3; k < Scroll_Counter; ++k)
-                showEntry(k);
-        } else {
-            return;
-        }
-        if (Scroll_Counter <= 3) {
+        const std::optional<PageTurn> turn = pager.up();
+        if (!turn) return;
+        showTurn(*turn);
+        if (turn->firstPage) {
             UpButton->setOpacity(kInactive);
             signsToFront(0.5f);
         }
         return;
     }
 
-    if (tag == kDownTag) {
+    if (tag == kPanelDownTag) {
         if (DownButton->getOpacity() != kActive) return;
         if (values_.PagingFeedback) {
             TapSound();
@@ -307,22 +302,13 @@ void DepartmentFrame::Scroll_Action(cw::MenuItem* item) {
         Disable_Scroll_For(kPageLock);
         UpButton->setOpacity(kActive);
         signsBehind();
-        for (int k = Scroll_Counter - 3; k < Scroll_Counter; ++k)
-            hideEntry(k);
-        if (Scroll_Counter + 2 < total) {
-            for (int k = Scroll_Counter; k <= Scroll_Counter + 2; ++k)
-                showEntry(k);
-            Scroll_Counter += 3;
-        } else {
-            for (int k = Scroll_Counter; k < total; ++k)
-                showEntry(k);
-            Scroll_Counter = total;
-        }
-        if (Scroll_Counter == total) DownButton->setOpacity(kInactive);
+        const PageTurn turn = pager.down();
+        showTurn(turn);
+        if (turn.lastPage) DownButton->setOpacity(kInactive);
         return;
     }
 
-    const int k = tag - kEntryTag;
+    const int k = tag - kPanelEntryTag;
     if (k < 0 || k >= total) return;
     if (On_Entry_Tap) {
         On_Entry_Tap(k, item);
@@ -411,7 +397,7 @@ bool DepartmentFrame::Is_Entry_Got(int k) const {
 }
 
 cw::Vec2 DepartmentFrame::Entry_Position(int k) const {
-    if (k < 0 || k >= int(Entries.size())) return Slots[0];
+    if (k < 0 || k >= int(Entries.size())) return kPanelSlots[0];
     const cw::Vec2 world = PanelMenu->convertToWorldSpace(Entries[k]->getPosition());
     return owner_->convertToNodeSpace(world);
 }

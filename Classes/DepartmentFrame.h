@@ -35,6 +35,7 @@
 // Sections: values, build, side panel (paging, entries, right signs, reminder pulse), touch and back
 // key, home button, vocals and throttle timers, completion.
 
+#include "PanelPager.h"
 #include "cw/base/Types.h"
 #include "cw/scene/Layer.h"
 #include "cw/scene/Menu.h"
@@ -202,11 +203,10 @@ class DepartmentFrame {
     cw::RefPtr<cw::Menu> HomeMenu;
     cw::RefPtr<cw::MenuItemImage> HomeButton;
 
-    // Slot points of one page, top to bottom.
-    static constexpr cw::Vec2 Slots[3] = {{66, 407}, {65, 293}, {66, 181}};
     static constexpr int MaxEntries = 8;
 
   private:
+    void showTurn(const PageTurn& turn);
     void hideEntry(int k);
     void showEntry(int k);
     void signsBehind();

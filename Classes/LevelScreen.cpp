@@ -20,6 +20,7 @@
 #include "Loading_Screen.h"
 #include "MainScreen.h"
 #include "MultiLanguage.h"
+#include "PanelPager.h"
 #include "ParticleSetup.h"
 #include "SkeletonHelpers.h"
 #include "Toolkit.h"
@@ -89,7 +90,6 @@ constexpr std::array<cw::Vec2, 8> kPopupItems = {
     {{268, 467}, {431, 466}, {596, 465}, {761, 466}, {267, 298}, {431, 299}, {595, 300}, {760, 297}}};
 constexpr std::array<cw::Vec2, 8> kPopupTicks = {
     {{299, 422}, {464, 420}, {630, 420}, {792, 418}, {303, 255}, {465, 251}, {629, 248}, {791, 247}}};
-constexpr std::array<cw::Vec2, 3> kEntrySlots = {{{66, 407}, {65, 293}, {66, 181}}};
 
 struct FishPlace {
     const char* name;
@@ -112,8 +112,6 @@ constexpr float kTapSlop = 5;
 
 // Tag of the move actions of the scrolling layers: a new scroll replaces a running one.
 constexpr int kScrollMoveTag = 7001;
-
-constexpr int kUpTag = 3000, kDownTag = 4000, kEntryTagBase = 1000;
 
 bool rowHasItemToGet(int department) {
     for (int j = 1; j <= 15; ++j)
@@ -442,7 +440,7 @@ void LevelScreen::Create_Scroll() {
 
     auto up = cw::MenuItemImage::create("Common_SidePanel_Up.png", "Common_SidePanel_Up.png", callback);
     up->setScale(Scale_X, Scale_Y);
-    up->setTag(kUpTag);
+    up->setTag(kPanelUpTag);
     up->setAnchorPoint({0.5f, 0});
     up->setPosition(65, 465);
     up->setOpacity(150);
@@ -451,7 +449,7 @@ void LevelScreen::Create_Scroll() {
 
     auto down = cw::MenuItemImage::create("Common_SidePanel_Down.png", "Common_SidePanel_Down.png", callback);
     down->setScale(Scale_X, Scale_Y);
-    down->setTag(kDownTag);
+    down->setTag(kPanelDownTag);
     down->setAnchorPoint({0.5f, 1});
     down->setPosition(65, 124);
     down->setOpacity(Total_Scroll_Item <= 3 ? 150 : 255);
@@ -464,8 +462,8 @@ void LevelScreen::Create_Scroll() {
         auto entry =
             cw::MenuItemImage::create("Common_SidePanel_ItemBG.png", "Common_SidePanel_ItemBG.png", callback);
         entry->setScale(Scale_X * 0.75f, Scale_Y * 0.75f);
-        entry->setTag(kEntryTagBase + int(s));
-        entry->setPosition(kEntrySlots[s % 3]);
+        entry->setTag(kPanelEntryTag + int(s));
+        entry->setPosition(PanelPager::slot(int(s)));
         Scroll_Menu->addChild(entry);
 
         auto thumb = cw::Sprite::create(ScrollThumbnailName(record.department, record.column));
@@ -1142,46 +1140,30 @@ void LevelScreen::Page_Show(int s) {
 
 void LevelScreen::Scroll_Action(cw::MenuItem* item) {
     int tag = item->getTag();
-    const int T = Total_Scroll_Item;
-    int& C = Scroll_Counter;
 
-    if (tag == kDownTag || tag == kUpTag) {
+    if (tag == kPanelDownTag || tag == kPanelUpTag) {
         if (item->getOpacity() != 255) return;
         TapSound();
         Disable_Scroll();
         scheduleOnce([this](float) { Enable_Scroll(); }, 1.0f, "Enable_Scroll");
-        if (tag == kDownTag) {
+        const PanelPager pager{Scroll_Counter, Total_Scroll_Item};
+        if (tag == kPanelDownTag)
             Scroll_Up->setOpacity(255);
-            for (int s = C - 1; s >= C - 3; --s)
-                Page_Hide(s);
-            int last = C + 2 < T ? C + 2 : T - 1;
-            for (int s = C; s <= last; ++s)
-                Page_Show(s);
-            C = C + 2 < T ? C + 3 : T;
-            if (C == T) Scroll_Down->setOpacity(150);
-        } else {
+        else
             Scroll_Down->setOpacity(255);
-            if (C == T && T % 3 != 0) {
-                for (int s = C - 1; s >= C - T % 3; --s)
-                    Page_Hide(s);
-                C -= T % 3;
-                for (int s = C - 3; s <= C - 1; ++s)
-                    Page_Show(s);
-            } else if (C >= 6) {
-                for (int s = C - 1; s >= C - 3; --s)
-                    Page_Hide(s);
-                C -= 3;
-                for (int s = C - 3; s <= C - 1; ++s)
-                    Page_Show(s);
-            } else {
-                return;
-            }
-            if (C <= 3) Scroll_Up->setOpacity(150);
-        }
+        const std::optional<PageTurn> turn = tag == kPanelDownTag ? pager.down() : pager.up();
+        if (!turn) return;
+        for (int s = turn->hideFrom; s < turn->hideTo; ++s)
+            Page_Hide(s);
+        for (int s = turn->showFrom; s < turn->showTo; ++s)
+            Page_Show(s);
+        Scroll_Counter = turn->counter;
+        if (tag == kPanelDownTag && turn->lastPage) Scroll_Down->setOpacity(150);
+        if (tag == kPanelUpTag && turn->firstPage) Scroll_Up->setOpacity(150);
         return;
     }
 
-    int s = tag - kEntryTagBase;
+    int s = tag - kPanelEntryTag;
     if (s < 0 || s >= int(Scroll_Entry.size())) return;
     if (item->getNumberOfRunningActions() > 0) return;
     const ListedItem& record = Scroll_Record[size_t(s)];

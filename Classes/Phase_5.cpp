@@ -504,7 +504,7 @@ void Phase_5::Right_Sign_Check() {
         trayDrink_->stopAllActions();
         trayDrink_->setRotation(0);
         trayDrink_->runAction(Sequence::create(
-            Spawn::create(MoveTo::create(0.5f, DepartmentFrame::Slots[k % 3]), ScaleTo::create(0.5f, 0.6f)),
+            Spawn::create(MoveTo::create(0.5f, PanelPager::slot(k)), ScaleTo::create(0.5f, 0.6f)),
             ScaleTo::create(0, 0.0f), Place::create(kTrayHome), ZorderChange::create(kTrayZ),
             CallFuncN::create([](Node* n) { n->setOpacity(255); })));
 

@@ -13,8 +13,6 @@ using namespace cw;
 namespace {
 
 constexpr int kListedTag = 1000;
-constexpr int kUpTag = 3000;
-constexpr int kDownTag = 4000;
 constexpr uint8_t kFree = 255;
 constexpr uint8_t kTouched = 254;
 // The character's reactions and idle play run on this track.
@@ -257,10 +255,10 @@ void Phase_8::Scroll_Action(MenuItem* item) {
         button->runAction(
             Sequence::create(ScaleTo::create(0.2f, 1.1f * uniform_), ScaleTo::create(0.2f, uniform_)));
     };
-    if (item->getTag() == kUpTag && Frame.UpButton && Frame.UpButton->getOpacity() == 255) {
+    if (item->getTag() == kPanelUpTag && Frame.UpButton && Frame.UpButton->getOpacity() == 255) {
         PutSound();
         pulse(Frame.UpButton);
-    } else if (item->getTag() == kDownTag && Frame.DownButton && Frame.DownButton->getOpacity() == 255) {
+    } else if (item->getTag() == kPanelDownTag && Frame.DownButton && Frame.DownButton->getOpacity() == 255) {
         TapSound();
         pulse(Frame.DownButton);
     }
@@ -541,7 +539,7 @@ void Phase_8::PutSound() {
 
 void Phase_8::Level_Complete() {
     Disable_Scroll();
-    Vec2 signPoint = DepartmentFrame::Slots[0] + Vec2(25, -25);
+    Vec2 signPoint = kPanelSlots[0] + Vec2(25, -25);
     if (!Frame.RightSigns.empty() && Frame.RightSigns[0]) signPoint = Frame.RightSigns[0]->getPosition();
     Frame.Show_Right_Sign(0, 0, 0.2f);
     if (P8_Prtcl[0]) P8_Prtcl[0]->ResetParticle(false, signPoint, 0);
