@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "SavedKeys.h"
 
 #include "GameGlobals.h"
 #include "HostServices.h"
@@ -21,16 +22,16 @@ namespace {
 // rest. Departments 1..4 are open from the start and never lock, and the week starts on day 1: a key
 // of those that is missing gets its first-launch value. Keys that are present are never touched.
 void RestoreMissingStarterKeys(cw::KeyValueStore& store) {
-    if (!store.has("Day_Count")) {
+    if (!store.has(SavedKey::DayCount)) {
         cw::logf("Launch: saved Day_Count is missing; the week starts on day 1");
-        store.setInt("Day_Count", 1);
+        store.setInt(SavedKey::DayCount, 1);
         store.flush();
     }
-    for (int i = 1; i <= 4; ++i) {
-        const std::string key = "IsLevel_Unlock_" + std::to_string(i);
+    for (int i = 1; i < kFirstEarnedDepartment; ++i) {
+        const std::string key = SavedKey::unlockKey(i);
         if (store.has(key)) continue;
         cw::logf("Launch: saved %s is missing; the starter department is open again", key.c_str());
-        store.setInt(key, 2);
+        store.setInt(key, SavedKey::Open);
         store.flush();
     }
 }
@@ -56,9 +57,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ResolveLanguage();
     FollowLanguageWithVoices();
 
-    store.setFloat("Scale_Ratio", 1.0f);
+    store.setFloat(SavedKey::ScaleRatio, 1.0f);
     store.flush();
-    store.setBool("Ad_Gravity_Bottom", true);
+    store.setBool(SavedKey::AdGravityBottom, true);
     store.flush();
 
     WriteFirstInstallDefaults();
@@ -77,9 +78,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::ResolveLanguage() {
     auto* director = cw::Director::instance();
     auto& store = director->store();
-    const bool chosenInGame = store.getBool("IsLocalAppLanguage");
+    const bool chosenInGame = store.getBool(SavedKey::LanguageChosen);
     const int deviceId = LanguageIdForCode(director->host().deviceLanguage());
-    const int savedId = store.getInt("MyMultiLanguageID");
+    const int savedId = store.getInt(SavedKey::LanguageId);
 
     demoClass::My_LanguageCodeIs(chosenInGame ? savedId : deviceId);
     if (chosenInGame) {
@@ -96,18 +97,18 @@ void AppDelegate::WriteFirstInstallDefaults() {
     // One step: a kill during the first launch leaves either no defaults (written again at the next
     // launch) or all of them.
     cw::KeyValueStore::Transaction defaults(store);
-    if (store.getBool("First_Install")) {
+    if (store.getBool(SavedKey::FirstInstall)) {
         RestoreMissingStarterKeys(store);
         return;
     }
-    store.setBool("First_Install", true);
+    store.setBool(SavedKey::FirstInstall, true);
     store.flush();
-    store.setInt("Day_Count", 1);
+    store.setInt(SavedKey::DayCount, 1);
     store.flush();
-    store.setInt("Game_Total_Coin", 0);
+    store.setInt(SavedKey::TotalCoins, 0);
     store.flush();
     for (int i = 1; i <= 10; ++i) {
-        store.setInt("IsLevel_Unlock_" + std::to_string(i), i <= 4 ? 2 : 0);
+        store.setInt(SavedKey::unlockKey(i), i < kFirstEarnedDepartment ? SavedKey::Open : SavedKey::Locked);
         store.flush();
     }
 }

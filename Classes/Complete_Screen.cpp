@@ -1,4 +1,5 @@
 #include "Complete_Screen.h"
+#include "SavedKeys.h"
 
 #include "GameGlobals.h"
 #include "HostServices.h"
@@ -34,21 +35,17 @@ KeyValueStore& store() {
     return Director::instance()->store();
 }
 
-std::string unlockKey(int department) {
-    return "IsLevel_Unlock_" + std::to_string(department);
-}
-
 // Saves written before bookings were one step could lose an unlock: a kill between the coin and the
 // unlock left a department locked although the coins passed its threshold, and the threshold is never
 // met again. Such a department (threshold below the new total, still locked) is opened here, without
 // the unlock show, which only plays at its own threshold. A sound save never has one; a department
 // already earned (1) waits for its show in the hub as ever.
 void OpenMissedDepartments(KeyValueStore& s, int coins) {
-    for (int d = 5; d <= 10; ++d) {
-        const int threshold = Complete_Screen::kThresholds[size_t(d - 5)];
-        if (threshold >= coins || s.getInt(unlockKey(d)) != 0) continue;
+    for (int d = kFirstEarnedDepartment; d <= kLastDepartment; ++d) {
+        const int threshold = unlockCoins(d);
+        if (threshold >= coins || s.getInt(SavedKey::unlockKey(d)) != SavedKey::Locked) continue;
         cw::logf("Complete_Screen: department %d missed its unlock at %d coins; it opens now", d, threshold);
-        s.setInt(unlockKey(d), 2);
+        s.setInt(SavedKey::unlockKey(d), SavedKey::Open);
         s.flush();
     }
 }
@@ -137,7 +134,7 @@ void Complete_Screen::Background_Create() {
     panel->setScale(kScreenScale);
     addChild(panel);
     panel_ = panel;
-    auto label = Label::create(coinText(store().getInt("Game_Total_Coin")), "Candarab_0.ttf", 45);
+    auto label = Label::create(coinText(store().getInt(SavedKey::TotalCoins)), "Candarab_0.ttf", 45);
     label->setPosition(164, 57);
     panel->addChild(label, 10);
     coinLabel_ = label;
@@ -253,9 +250,9 @@ void Complete_Screen::DigitIncrementMethod() {
     KeyValueStore::Transaction booking(s);
 
     // Saturated: a damaged total at the top of the range stays there instead of wrapping round.
-    const int saved = std::max(s.getInt("Game_Total_Coin"), 0);
+    const int saved = std::max(s.getInt(SavedKey::TotalCoins), 0);
     const int coins = saved < INT_MAX ? saved + 1 : INT_MAX;
-    s.setInt("Game_Total_Coin", coins);
+    s.setInt(SavedKey::TotalCoins, coins);
     s.flush();
     coinLabel_->setString(coinText(coins));
 
@@ -263,9 +260,10 @@ void Complete_Screen::DigitIncrementMethod() {
     setTouchEnabled(false);
     setKeypadEnabled(false);
 
-    for (int d = 5; d <= 10; ++d) {
-        if (kThresholds[d - 5] == coins && s.getInt(unlockKey(d)) == 0) {
-            s.setInt(unlockKey(d), 1);
+    for (int d = kFirstEarnedDepartment; d <= kLastDepartment; ++d) {
+        const std::string key = SavedKey::unlockKey(d);
+        if (unlockCoins(d) == coins && s.getInt(key) == SavedKey::Locked) {
+            s.setInt(key, SavedKey::Earned);
             s.flush();
             break;
         }
@@ -273,11 +271,11 @@ void Complete_Screen::DigitIncrementMethod() {
     OpenMissedDepartments(s, coins);
 
     // 1..7; a saved value outside that range starts the week again.
-    const int day = s.getInt("Day_Count");
+    const int day = s.getInt(SavedKey::DayCount);
     const int next = (day >= 1 && day < 7) ? day + 1 : 1;
     if (day < 0 || day > 7)
         cw::logf("Complete_Screen: saved Day_Count %d is no weekday; the week starts again", day);
-    s.setInt("Day_Count", next);
+    s.setInt(SavedKey::DayCount, next);
     s.flush();
 
     scheduleOnce([this](float) { Navigate2(); }, 2.0f, "Navigate2");

@@ -42,8 +42,6 @@ class Complete_Screen : public cw::Layer {
     void Navigate();
     void Navigate2();
 
-    // Departments 5..10 are earned at these coin totals.
-    static constexpr std::array<int, 6> kThresholds = {1, 2, 4, 6, 8, 10};
     // A sway angle of 2..4 degrees from one 32-bit draw, in floating point.
     static float SwayAngle(uint32_t draw);
 

@@ -6,20 +6,7 @@
 
 #include <cstdint>
 
-// Saved settings (the engine's key-value store; a key never written reads false, 0, 0.0 or ""; every
-// write is flushed at once). Key, type, writers:
-//   "First_Install"            bool   launch (true once the first-run defaults were written)
-//   "Day_Count"                int    first launch 1; reward screen +1 per day, 8 wraps to 1 (read: hub)
-//   "Game_Total_Coin"          int    first launch 0; reward screen +1 per day
-//   "IsLevel_Unlock_<1..10>"   int    first launch 2 for 1..4, 0 for 5..10; reward screen 1; hub 2
-//   "IsLocalAppLanguage"       bool   language pop-up (the child chose a language)
-//   "MyMultiLanguageID"        int    language pop-up (one of the eleven language ids)
-//   "Scale_Ratio"              float  launch 1.0; view scaling
-//   "Ad_Gravity_Bottom"        bool   launch true (read by the view scaling)
-//   "sound_UI"                 int    main screen's sound button, 1 on / 0 off
-//   "isAdColonyAdAvailable"    bool   host callbacks
-//   skeleton cache bookkeeping: "SpineResetData", "<record number>", "SpineDataFlag_<atlas>",
-//   "SpineDataIndexNumber_<atlas>", "SpineIndex", "IsAppOpenFirsTime_Spine" (SkeletonHelpers.h)
+// The saved settings' keys are in SavedKeys.h.
 
 class ParticleSetup;
 class LanguageSelection;

@@ -1,4 +1,5 @@
 #include "HostServices.h"
+#include "SavedKeys.h"
 
 #include "GameGlobals.h"
 
@@ -81,7 +82,7 @@ void demoClass::ScaleMyView_Global() {
     auto& store = director->store();
     const double pixels = ScalePixels;
     float s = 1.0f;
-    if (store.getBool("Ad_Gravity_Bottom")) {
+    if (store.getBool(SavedKey::AdGravityBottom)) {
         // The banner sits at the bottom: keep the top edge.
         running->setAnchorPoint({0.5f, 1.0f});
         s = float(pixels / 100.0 + 0.01);
@@ -91,7 +92,7 @@ void demoClass::ScaleMyView_Global() {
     }
     if (s != running->getScaleY()) {
         running->runAction(cw::ScaleTo::create(0.5f, 1.0f, s));
-        store.setFloat("Scale_Ratio", s);
+        store.setFloat(SavedKey::ScaleRatio, s);
         store.flush();
     }
 }
@@ -110,10 +111,10 @@ void HandleHostCallback(const std::string& name, const std::string& arg) {
         demoClass::ScaleMyView_Global();
     } else if (name == "isAdColonyAdAvailable") {
         messageBox("AdColony ad Available", "AdColony ad Available");
-        saveBool("isAdColonyAdAvailable", true);
+        saveBool(SavedKey::AdAvailable, true);
     } else if (name == "AdColonyVideoShown") {
         messageBox("AdColony Video Compelte", "AdColony Video Compelte");
-        saveBool("isAdColonyAdAvailable", false);
+        saveBool(SavedKey::AdAvailable, false);
     } else if (name == "saveShareCallback") {
         cw::log("Sharing Done");
     } else {

@@ -1,4 +1,5 @@
 #include "LanguageSelection.h"
+#include "SavedKeys.h"
 
 #include "GameGlobals.h"
 #include "HostServices.h"
@@ -85,9 +86,9 @@ void LanguageSelection::Button_TouchMethod(cw::MenuItem* item) {
         PlayEffect("Other button.mp3");
         LanguageID = LanguageIdForButton(tag);
         auto& store = cw::Director::instance()->store();
-        store.setBool("IsLocalAppLanguage", true);
+        store.setBool(SavedKey::LanguageChosen, true);
         store.flush();
-        store.setInt("MyMultiLanguageID", LanguageID);
+        store.setInt(SavedKey::LanguageId, LanguageID);
         store.flush();
         setPosition(10000, 10000);
         demoClass::QIVPromotion_ShowMoreButton();

@@ -22,6 +22,7 @@
 #include "MultiLanguage.h"
 #include "PanelPager.h"
 #include "ParticleSetup.h"
+#include "SavedKeys.h"
 #include "SkeletonHelpers.h"
 #include "Toolkit.h"
 
@@ -82,9 +83,6 @@ constexpr std::array<IconPlace, 11> kIcons = {{{true, 10, {1121, 96}},
                                                {true, 5, {3293, 139}},
                                                {false, 5, {3936, 408}},
                                                {false, 5, {994, 407}}}};
-
-// Coins that open departments 5..10.
-constexpr std::array<int, 6> kUnlockCoins = {1, 2, 4, 6, 8, 10};
 
 constexpr std::array<cw::Vec2, 8> kPopupItems = {
     {{268, 467}, {431, 466}, {596, 465}, {761, 466}, {267, 298}, {431, 299}, {595, 300}, {760, 297}}};
@@ -301,7 +299,7 @@ void LevelScreen::Create_Levels() {
     day->setPosition(ts.width / 2, ts.height / 2);
     text->addChild(day);
     Day_Label = day;
-    Day_Label->setString(QivWeekdayString(store().getInt("Day_Count")));
+    Day_Label->setString(QivWeekdayString(store().getInt(SavedKey::DayCount)));
 
     // Smoke from the burger grill.
     auto smoke = cw::ParticleSystem::create("Particle_Level_Smoke.plist");
@@ -352,7 +350,7 @@ void LevelScreen::CreateLock() {
         shield->setScale(0.5f);
         shield->setPosition(s.width / 2 - 50, low ? 50.0f : 150.0f);
         icon->addChild(shield, 5);
-        auto price = cw::Label::create(fmt("X %d", kUnlockCoins[size_t(d - 5)]), "Candara", 40);
+        auto price = cw::Label::create(fmt("X %d", unlockCoins(d)), "Candara", 40);
         price->setPosition(s.width / 2 + 20, low ? 50.0f : 150.0f);
         icon->addChild(price, 5);
         Lock_Sprite[size_t(d - 5)] = lock;
@@ -370,7 +368,7 @@ void LevelScreen::CreateLock() {
 
 void LevelScreen::Hide_Lock() {
     for (int d = 5; d <= 10; ++d) {
-        if (store().getInt(fmt("IsLevel_Unlock_%d", d)) != 2) continue;
+        if (store().getInt(SavedKey::unlockKey(d)) != SavedKey::Open) continue;
         size_t k = size_t(d - 5);
         Lock_Sprite[k]->setVisible(false);
         Shield_Sprite[k]->setVisible(false);
@@ -537,7 +535,7 @@ void LevelScreen::Create_Top_Panel() {
     label->setPosition(164, 60);
     panel->addChild(label);
     Coin_Label = label;
-    Coin_Label->setString(fmt("X %d", store().getInt("Game_Total_Coin")));
+    Coin_Label->setString(fmt("X %d", store().getInt(SavedKey::TotalCoins)));
 }
 
 void LevelScreen::Create_Buttons() {
@@ -567,16 +565,16 @@ void LevelScreen::onEnterTransitionDidFinish() {
 }
 
 void LevelScreen::Open_Lock() {
-    int coins = store().getInt("Game_Total_Coin");
+    int coins = store().getInt(SavedKey::TotalCoins);
     for (int d = 5; d <= 10; ++d) {
-        std::string key = fmt("IsLevel_Unlock_%d", d);
-        if (kUnlockCoins[size_t(d - 5)] != coins || store().getInt(key) != 1) continue;
+        std::string key = SavedKey::unlockKey(d);
+        if (unlockCoins(d) != coins || store().getInt(key) != SavedKey::Earned) continue;
         if (!Has_Entered) {
             // Still fading in: the show starts, with its own timings, when the transition is over.
             Show_Waiting = true;
             return;
         }
-        store().setInt(key, 2);
+        store().setInt(key, SavedKey::Open);
         store().flush();
 
         // Jump to the department so its icon is on screen, then slide back to the entrance.
@@ -1015,7 +1013,7 @@ bool LevelScreen::Icon_Tapped(cw::Vec2 world) {
         if (!icon->getBoundingBox().containsPoint(icon->getParent()->convertToNodeSpace(world))) continue;
 
         int department = int(i) + 1;
-        bool open = department <= 10 && store().getInt(fmt("IsLevel_Unlock_%d", department)) == 2;
+        bool open = department <= 10 && store().getInt(SavedKey::unlockKey(department)) == SavedKey::Open;
         if (open && rowHasItemToGet(department)) {
             TapSound();
             Enter_Department(department, icon);

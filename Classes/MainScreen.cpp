@@ -2,6 +2,7 @@
 // (touch gating, doors and walk, idles, clouds); completion.
 
 #include "MainScreen.h"
+#include "SavedKeys.h"
 
 #include "CustomActions.h"
 #include "GameGlobals.h"
@@ -259,13 +260,13 @@ void MainScreen::ActionOnSettingPanel(cw::MenuItem* item) {
         if (sfx == 1) {
             sfx = 0;
             audio.setEffectsVolume(0.0f);
-            store.setInt("sound_UI", 0);
+            store.setInt(SavedKey::SoundUi, 0);
             store.flush();
             setItemPicture(Setting_Sound, "Setting_4_2.png");
         } else {
             sfx = 1;
             audio.setEffectsVolume(1.0f);
-            store.setInt("sound_UI", 1);
+            store.setInt(SavedKey::SoundUi, 1);
             store.flush();
             setItemPicture(Setting_Sound, "Setting_4_1.png");
         }

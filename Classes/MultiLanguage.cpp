@@ -1,4 +1,5 @@
 #include "MultiLanguage.h"
+#include "SavedKeys.h"
 
 #include "GameGlobals.h"
 
@@ -62,8 +63,8 @@ int LanguageIdForButton(int button) {
 std::string QivMultiLanguageString(const std::string& key) {
     if (!cw::Director::exists()) return key;
     auto* director = cw::Director::instance();
-    if (director->store().getBool("IsLocalAppLanguage")) {
-        const int saved = director->store().getInt("MyMultiLanguageID");
+    if (director->store().getBool(SavedKey::LanguageChosen)) {
+        const int saved = director->store().getInt(SavedKey::LanguageId);
         LanguageID = IsSupportedLanguageID(saved) ? saved : kEnglishLanguageId;
     }
 

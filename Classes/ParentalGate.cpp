@@ -1,6 +1,7 @@
 // The grown-up's gate. Sections: creation; build; touches and the back key; holding; ending.
 
 #include "ParentalGate.h"
+#include "SavedKeys.h"
 
 #include "Toolkit.h"
 
@@ -34,7 +35,7 @@ cw::RefPtr<ParentalGate> ParentalGate::create(std::function<void()> onPass, std:
 
 bool ParentalGate::IsRequired() {
     auto* director = cw::Director::instance();
-    return !director || director->store().getInt("Parental_Gate", 1) != 0;
+    return !director || director->store().getInt(SavedKey::ParentalGate, 1) != 0;
 }
 
 // --- build ---

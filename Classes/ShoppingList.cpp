@@ -1,4 +1,5 @@
 #include "ShoppingList.h"
+#include "SavedKeys.h"
 
 #include "GameGlobals.h"
 
@@ -132,7 +133,7 @@ std::vector<int> UnlockedDepartments() {
     std::vector<int> unlocked;
     auto& store = cw::Director::instance()->store();
     for (int d = kFirstRow; d <= kLastRow; ++d)
-        if (store.getInt(format("IsLevel_Unlock_%d", d)) > 0) unlocked.push_back(d);
+        if (store.getInt(SavedKey::unlockKey(d)) > SavedKey::Locked) unlocked.push_back(d);
     return unlocked;
 }
 

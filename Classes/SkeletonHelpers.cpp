@@ -1,4 +1,5 @@
 #include "SkeletonHelpers.h"
+#include "SavedKeys.h"
 
 #include "cw/base/Log.h"
 #include "cw/director/Director.h"
@@ -34,7 +35,7 @@ void setAndFlush(cw::KeyValueStore& store, const std::string& key, bool value) {
 // only when it names a free entry; otherwise the data goes to a new entry at the end.
 int storeEntry(cw::KeyValueStore& store, cw::RefPtr<cw::SkeletonData> data) {
     auto& entries = cache().entries;
-    int index = store.getInt("SpineIndex");
+    int index = store.getInt(SavedKey::SkeletonIndex);
     if (index < 1 || index > int(entries.size()) || (index < int(entries.size()) && entries[size_t(index)]))
         index = int(entries.size());
     if (index == int(entries.size()))
@@ -50,17 +51,17 @@ cw::RefPtr<cw::SkeletonNode> CreateSkeleton(const std::string& json, const std::
     auto& store = cw::Director::instance()->store();
     auto& entries = cache().entries;
 
-    if (!store.getBool("IsAppOpenFirsTime_Spine")) {
+    if (!store.getBool(SavedKey::SkeletonFirstRun)) {
         // First skeleton of the run: the table starts empty (launch cleared the flags).
         entries.assign(size_t(kSkeletonCacheEntries) + 1, nullptr);
-        setAndFlush(store, "SpineIndex", 1);
-        setAndFlush(store, "IsAppOpenFirsTime_Spine", true);
-        setAndFlush(store, "SpineResetData", kFirstSkeletonRecord);
+        setAndFlush(store, SavedKey::SkeletonIndex, 1);
+        setAndFlush(store, SavedKey::SkeletonFirstRun, true);
+        setAndFlush(store, SavedKey::SkeletonNextRecord, kFirstSkeletonRecord);
     }
     if (entries.empty()) entries.assign(size_t(kSkeletonCacheEntries) + 1, nullptr);
 
-    const std::string flagKey = "SpineDataFlag_" + atlas;
-    const std::string indexKey = "SpineDataIndexNumber_" + atlas;
+    const std::string flagKey = SavedKey::skeletonFlagKey(atlas);
+    const std::string indexKey = SavedKey::skeletonIndexKey(atlas);
     cw::RefPtr<cw::SkeletonData> data;
     if (store.getBool(flagKey)) {
         const int index = store.getInt(indexKey);
@@ -79,14 +80,14 @@ cw::RefPtr<cw::SkeletonNode> CreateSkeleton(const std::string& json, const std::
         setAndFlush(store, flagKey, true);
         const int index = storeEntry(store, data);
         setAndFlush(store, indexKey, index);
-        setAndFlush(store, "SpineIndex", index + 1);
+        setAndFlush(store, SavedKey::SkeletonIndex, index + 1);
 
-        int record = store.getInt("SpineResetData");
+        int record = store.getInt(SavedKey::SkeletonNextRecord);
         if (record < kFirstSkeletonRecord) record = kFirstSkeletonRecord;
         if (record < kFirstSkeletonRecord + kMaxSkeletonRecords) {
-            store.setString(std::to_string(record), atlas);
+            store.setString(SavedKey::skeletonRecordKey(record), atlas);
             store.flush();
-            setAndFlush(store, "SpineResetData", record + 1);
+            setAndFlush(store, SavedKey::SkeletonNextRecord, record + 1);
         } else {
             cw::logf("skeleton cache: no record left for %s (kept in memory only)", atlas.c_str());
         }
@@ -101,21 +102,21 @@ void ResetSkeletonBookkeeping() {
     cw::KeyValueStore::Transaction reset(store);
     // Records run from 1000 up to the stored counter; a counter below 1000 means none were written,
     // and no run writes more than kMaxSkeletonRecords, so a damaged counter cannot stall the start.
-    const int last = store.getInt("SpineResetData");
+    const int last = store.getInt(SavedKey::SkeletonNextRecord);
     if (last >= kFirstSkeletonRecord) {
         const int bound = std::min(last, kFirstSkeletonRecord + kMaxSkeletonRecords);
         for (int n = kFirstSkeletonRecord; n <= bound; ++n) {
             // The counter names the next free record, so at least its own number holds no name: no
             // flag to clear (and no "SpineDataFlag_" key to invent).
-            const std::string name = store.getString(std::to_string(n));
+            const std::string name = store.getString(SavedKey::skeletonRecordKey(n));
             if (name.empty()) continue;
-            store.setBool("SpineDataFlag_" + name, false);
+            store.setBool(SavedKey::skeletonFlagKey(name), false);
             store.flush();
         }
     }
-    setAndFlush(store, "SpineIndex", 1);
-    setAndFlush(store, "IsAppOpenFirsTime_Spine", false);
-    setAndFlush(store, "SpineResetData", kFirstSkeletonRecord);
+    setAndFlush(store, SavedKey::SkeletonIndex, 1);
+    setAndFlush(store, SavedKey::SkeletonFirstRun, false);
+    setAndFlush(store, SavedKey::SkeletonNextRecord, kFirstSkeletonRecord);
 }
 
 void ReleaseSkeletonCache() {
