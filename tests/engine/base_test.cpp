@@ -1,6 +1,10 @@
-// The log (kept lines, recent ring, formatting) and the seeded random source.
+// The log (kept lines, recent ring, formatting, misuse lines), the debug-build invariant checks and
+// the seeded random source.
 
+#include "cw/base/Assert.h"
 #include "cw/base/Log.h"
+#include "cw/base/Ref.h"
+#include "cw/scene/Node.h"
 #include "cw/base/Random.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +28,36 @@ TEST(Log, KeepsLinesInOrderAndFormatsLongOnes) {
     cw::clearLog();
     EXPECT_TRUE(cw::allLog().empty());
     EXPECT_TRUE(cw::recentLog().empty());
+}
+
+TEST(Log, MisuseLinesAreLoggedAndKeptApartUntilCleared) {
+    cw::setLogQuiet(true);
+    cw::clearLog();
+    cw::log("an ordinary line");
+    auto parent = cw::Node::create();
+    parent->addChild(nullptr);
+    parent->removeChildByTag(42);
+    const std::vector<std::string> misuse = cw::misuseLog();
+    ASSERT_EQ(misuse.size(), 2u);
+    EXPECT_EQ(misuse[0], "Node: addChild with a null child ignored");
+    EXPECT_EQ(misuse[1], "Node: removeChildByTag(42): no such child");
+    EXPECT_EQ(cw::allLog().size(), 3u) << "misuse lines are in the log too";
+    cw::clearLog();
+    EXPECT_TRUE(cw::misuseLog().empty());
+}
+
+TEST(Assert, ABrokenInvariantStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the checks are compiled out of optimised builds";
+#else
+    struct Probe : cw::Ref {};
+    EXPECT_DEATH(
+        {
+            Probe probe;
+            probe.release(); // never retained
+        },
+        "engine invariant broken: release\\(\\) without a matching retain\\(\\)");
+#endif
 }
 
 TEST(Random, ASeedRepeatsItsDrawsAndSeedsDiffer) {

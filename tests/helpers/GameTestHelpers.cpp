@@ -37,6 +37,12 @@ void GameTest::SetUp() {
 
 void GameTest::TearDown() {
     StopGame();
+    // The game never misuses the engine: a null child, an action on nothing, a missing tag to remove...
+    const std::vector<std::string> misuse = cw::misuseLog();
+    std::string lines;
+    for (const std::string& line : misuse)
+        lines += "\n  " + line;
+    EXPECT_TRUE(misuse.empty()) << "the engine reported misuse:" << lines;
     RemoveDir(saveDir_);
     saveDir_.clear();
 }

@@ -42,7 +42,7 @@ ActionManager::TargetState* ActionManager::stateOrCreate(Node* target) {
 
 void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) {
     if (!action || !target) {
-        logf("ActionManager: addAction with a null %s", action ? "target" : "action");
+        logMisuse("ActionManager: addAction with a null %s", action ? "target" : "action");
         return;
     }
     TargetState* ts = stateOrCreate(target);

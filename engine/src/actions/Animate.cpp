@@ -20,7 +20,7 @@ RefPtr<Animation> Animation::create(std::vector<std::string> pictures, float del
 RefPtr<Animate> Animate::create(RefPtr<Animation> animation) {
     RefPtr<Animate> a(new Animate());
     if (!animation) {
-        logf("Animate: null animation");
+        logMisuse("Animate: null animation");
         animation = Animation::create({}, 0.0f);
     }
     a->initWithDuration(animation->duration());
@@ -33,7 +33,7 @@ void Animate::startWithTarget(Node* t) {
     shown_ = -1;
     auto* sprite = dynamic_cast<Sprite*>(t);
     if (!sprite) {
-        logf("Animate: the target is not a sprite; nothing is shown");
+        logMisuse("Animate: the target is not a sprite; nothing is shown");
         return;
     }
     originalPicture_ = sprite->pictureName();

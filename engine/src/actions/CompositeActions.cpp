@@ -21,7 +21,7 @@ std::vector<RefPtr<FiniteTimeAction>> withoutNulls(std::vector<RefPtr<FiniteTime
         if (a)
             out.push_back(std::move(a));
         else
-            logf("%s: a null action was left out", who);
+            logMisuse("%s: a null action was left out", who);
     }
     return out;
 }
@@ -197,7 +197,7 @@ RefPtr<Action> Spawn::reverse() const {
 RefPtr<Repeat> Repeat::create(RefPtr<FiniteTimeAction> action, unsigned times) {
     RefPtr<Repeat> r(new Repeat());
     if (!action) {
-        logf("Repeat: null action");
+        logMisuse("Repeat: null action");
         times = 0;
     }
     r->inner_ = std::move(action);
@@ -258,7 +258,7 @@ RefPtr<Action> Repeat::reverse() const {
 
 RefPtr<RepeatForever> RepeatForever::create(RefPtr<ActionInterval> action) {
     if (!action) {
-        logf("RepeatForever: null action");
+        logMisuse("RepeatForever: null action");
         action = DelayTime::create(1.0f);
     }
     RefPtr<RepeatForever> r(new RepeatForever());
@@ -312,7 +312,7 @@ RefPtr<Action> RepeatForever::reverse() const {
 
 RefPtr<Speed> Speed::create(RefPtr<ActionInterval> action, float speed) {
     if (!action) {
-        logf("Speed: null action");
+        logMisuse("Speed: null action");
         action = DelayTime::create(0.0f);
     }
     RefPtr<Speed> s(new Speed());

@@ -46,7 +46,7 @@ float elasticIn(float t, float period) {
 
 void ActionEase::initWithAction(RefPtr<ActionInterval> action) {
     if (!action) {
-        logf("Ease: null action");
+        logMisuse("Ease: null action");
         action = DelayTime::create(0.0f);
     }
     initWithDuration(action->getDuration());

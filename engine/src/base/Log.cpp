@@ -1,9 +1,11 @@
 // The engine's log: every line is kept (for tests and dumps) and printed to stderr unless quiet.
 
 #include "cw/base/Log.h"
+#include "cw/base/Assert.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -15,11 +17,13 @@ namespace {
 // the oldest half is dropped (tests look only at recent lines).
 constexpr size_t kMaxAllLines = 100000;
 constexpr size_t kRingLines = 1000;
+constexpr size_t kMaxMisuseLines = 1000;
 
 struct LogState {
     std::mutex mutex;
     std::deque<std::string> ring;
     std::vector<std::string> all;
+    std::vector<std::string> misuse;
     bool quiet = false;
 };
 
@@ -40,29 +44,61 @@ void log(const std::string& line) {
     if (!s.quiet) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void logf(const char* fmt, ...) {
+namespace {
+
+std::string vformat(const char* fmt, va_list args) {
     char small[512];
-    va_list args;
-    va_start(args, fmt);
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(small, sizeof small, fmt, args);
-    va_end(args);
     if (n < 0) {
         va_end(copy);
-        log(fmt);
-        return;
+        return fmt;
     }
     if (size_t(n) < sizeof small) {
         va_end(copy);
-        log(std::string(small, size_t(n)));
-        return;
+        return std::string(small, size_t(n));
     }
     std::string big(size_t(n) + 1, '\0');
     std::vsnprintf(big.data(), big.size(), fmt, copy);
     va_end(copy);
     big.resize(size_t(n));
-    log(big);
+    return big;
+}
+
+} // namespace
+
+void logf(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = vformat(fmt, args);
+    va_end(args);
+    log(line);
+}
+
+void logMisuse(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = vformat(fmt, args);
+    va_end(args);
+    {
+        LogState& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.misuse.size() < kMaxMisuseLines) s.misuse.push_back(line);
+    }
+    log(line);
+}
+
+std::vector<std::string> misuseLog() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.misuse;
+}
+
+void assertFailed(const char* condition, const char* message, const char* file, int line) {
+    std::fprintf(stderr, "%s:%d: engine invariant broken: %s (%s)\n", file, line, message, condition);
+    std::fflush(stderr);
+    std::abort();
 }
 
 std::vector<std::string> recentLog(size_t max) {
@@ -81,6 +117,7 @@ void clearLog() {
     std::lock_guard lock(s.mutex);
     s.all.clear();
     s.ring.clear();
+    s.misuse.clear();
 }
 
 void setLogQuiet(bool quiet) {

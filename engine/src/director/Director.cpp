@@ -111,7 +111,7 @@ void Director::leaveScene(Scene* scene, bool cleanup) {
 
 void Director::runWithScene(RefPtr<Scene> scene) {
     if (!scene) {
-        log("Director: runWithScene(null) ignored");
+        logMisuse("Director: runWithScene(null) ignored");
         return;
     }
     if (!stack_.empty()) {

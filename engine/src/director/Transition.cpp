@@ -12,7 +12,7 @@ namespace cw {
 bool TransitionScene::initWithDuration(float duration, RefPtr<Scene> in) {
     if (!Scene::init()) return false;
     if (!in) {
-        log("TransitionScene: no incoming scene");
+        logMisuse("TransitionScene: no incoming scene");
         return false;
     }
     duration_ = duration > 0 ? duration : 0;

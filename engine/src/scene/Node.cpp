@@ -6,6 +6,7 @@
 #include "cw/scene/Node.h"
 
 #include "cw/actions/Action.h"
+#include "cw/base/Assert.h"
 #include "cw/base/Log.h"
 #include "cw/director/Director.h"
 
@@ -138,25 +139,25 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::addChild(Node* child) {
-    if (child) addChild(child, child->zOrder_, child->tag_);
+    addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : -1);
 }
 
 void Node::addChild(Node* child, int z) {
-    if (child) addChild(child, z, child->tag_);
+    addChild(child, z, child ? child->tag_ : -1);
 }
 
 void Node::addChild(Node* child, int z, int tag) {
     if (!child) {
-        log("Node: addChild with a null child ignored");
+        logMisuse("Node: addChild with a null child ignored");
         return;
     }
     if (child->parent_ || child == this) {
-        logf("Node: addChild of a %s that already has a parent ignored", child->typeName());
+        logMisuse("Node: addChild of a %s that already has a parent ignored", child->typeName());
         return;
     }
     for (const Node* p = parent_; p; p = p->parent_) {
         if (p == child) {
-            log("Node: addChild of an ancestor ignored");
+            logMisuse("Node: addChild of an ancestor ignored");
             return;
         }
     }
@@ -216,6 +217,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find_if(children_.begin(), children_.end(),
                            [&](const RefPtr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
+    CW_ASSERT(child->parent_ == this, "a child in the list has another parent");
     child->parent_ = nullptr;
     children_.erase(it);
     onChildrenChanged();
@@ -225,7 +227,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
     if (Node* c = getChildByTag(tag))
         removeChild(c, cleanup);
     else
-        logf("Node: removeChildByTag(%d): no such child", tag);
+        logMisuse("Node: removeChildByTag(%d): no such child", tag);
 }
 
 void Node::removeAllChildren(bool cleanup) {
@@ -247,8 +249,8 @@ void Node::removeAllChildren(bool cleanup) {
 Action* Node::runAction(RefPtr<Action> action) {
     Director* d = director();
     if (!action || !d) {
-        log(action ? "Node: runAction without a director ignored"
-                   : "Node: runAction with a null action ignored");
+        logMisuse("%s", action ? "Node: runAction without a director ignored"
+                               : "Node: runAction with a null action ignored");
         return nullptr;
     }
     Action* raw = action.get();

@@ -39,7 +39,7 @@ void Scheduler::markRemoved(Entry* e) {
 void Scheduler::schedule(Node* target, const std::string& key, ScheduleCallback cb, float interval,
                          unsigned repeat, float delay, bool paused) {
     if (!target || !cb) {
-        logf("Scheduler: schedule \"%s\" with a null %s", key.c_str(), target ? "callback" : "target");
+        logMisuse("Scheduler: schedule \"%s\" with a null %s", key.c_str(), target ? "callback" : "target");
         return;
     }
     interval = std::max(interval, 0.0f);

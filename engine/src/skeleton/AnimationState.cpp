@@ -16,7 +16,7 @@ float TrackEntry::animationTime() const {
 
 AnimationState::Track* AnimationState::track(int index, bool create) {
     if (index < 0 || index >= kMaxTracks) {
-        if (create) logf("Skeleton: track %d is out of range (0..%d); ignored", index, kMaxTracks - 1);
+        if (create) logMisuse("Skeleton: track %d is out of range (0..%d); ignored", index, kMaxTracks - 1);
         return nullptr;
     }
     if (size_t(index) >= tracks_.size()) {

@@ -14,6 +14,11 @@ std::vector<std::string> recentLog(size_t max = 200);
 // All lines since start (or since clearLog), for tests that look for a message.
 const std::vector<std::string>& allLog();
 void clearLog();
+// A caller's misuse of the engine (a null child, an action on nothing, a track out of range...): logged
+// like logf and also kept apart, so that the game's tests fail on it. The engine goes on as documented.
+void logMisuse(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Misuse lines since start (or since clearLog).
+std::vector<std::string> misuseLog();
 // When quiet, lines are kept but not printed (headless tests).
 void setLogQuiet(bool quiet);
 

@@ -3,6 +3,8 @@
 // from Ref. RefPtr<T> holds one strong reference; a node's parent holds its children through RefPtr, so
 // a node lives as long as its parent keeps it or as long as any other RefPtr refers to it.
 
+#include "cw/base/Assert.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -19,6 +21,7 @@ class Ref {
     void retain() { ++refCount_; }
     // Deletes the object when the last reference goes.
     void release() {
+        CW_ASSERT(refCount_ > 0, "release() without a matching retain()");
         if (--refCount_ == 0) delete this;
     }
     uint32_t refCount() const { return refCount_; }
