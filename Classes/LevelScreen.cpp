@@ -626,7 +626,7 @@ void LevelScreen::Char_Walk_InTo_Gate() {
     scheduleOnce([this](float) { Bucket_Hint(); }, 11.0f, "Bucket_Hint");
 
     // A child who has finished a day before has heard the greeting: one tap moves on to the carriers.
-    if (store().getInt("Game_Total_Coin") > 0) {
+    if (store().getInt(SavedKey::TotalCoins) > 0) {
         auto skip = cw::createNode<TapCatcher>([this] { Skip_Walk_In(); });
         skip->setClassName("WalkInSkip");
         addChild(skip, kWalkInSkipZ);

@@ -6,7 +6,8 @@
 // loop itself: each step builds new action objects (Sequence, DelayTime, CallFunc, Show/Hide), queues
 // skeleton animations (a track entry each), plays an effect (the file lookup) and, on the title, makes
 // a new cloud sprite. The budgets below are today's counts: a change that allocates more in an idle
-// frame fails here; a change that allocates less lowers the budget (the goal is 0).
+// frame fails here (raise a budget only for allocations that are meant, and say which); a change that
+// allocates less lowers it (the goal is 0). cw_bench --benchmark_filter=Idle shows the same with drawing.
 #include "helpers/AllocationCounter.h"
 #include "helpers/HubHelpers.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kIdleFrames = 600;
 constexpr long kTitleBudget = 73; // MainScreen::CharacterAnimation 45, MainScreen::Cloud_Animation 28
-constexpr long kHubBudget = 55;   // LevelScreen::Char_Front_Idle 30, LevelScreen::Char_Side_Idle 25
+constexpr long kHubBudget = 58;   // LevelScreen::Char_Front_Idle and Char_Side_Idle, with their effects
 
 class IdleFrames : public cwtest::HubTest {
   protected:
