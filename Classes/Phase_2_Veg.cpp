@@ -19,6 +19,12 @@ using namespace cw;
 
 namespace {
 
+// Timings, in seconds.
+constexpr float kHintInterval = 4.0f;    // the hint repeats while the child picks nothing
+constexpr float kEntryVocalDelay = 0.5f; // the entry vocal after the stand is built
+constexpr float kPanelHighlightDelay = 1.0f;
+constexpr float kAppreciationDelay = 0.4f; // the praise or the "not that one" after a drop
+
 // Per kind (1..15): pieces in its display basket, the spoken name, the piece points inside the basket
 // picture (piece 0 first) and which pieces are mirrored.
 struct Kind {
@@ -132,8 +138,8 @@ bool Phase_2_Veg::init() {
     }
 
     Frame.VocalBusy = true;
-    scheduleOnce([this](float) { EntryVocal(); }, 0.5f, "EntryVocal");
-    schedule([this](float) { show_Indication(); }, 4.0f, "show_Indication");
+    scheduleOnce([this](float) { EntryVocal(); }, kEntryVocalDelay, "EntryVocal");
+    schedule([this](float) { show_Indication(); }, kHintInterval, "show_Indication");
 
     TouchOn();
     Frame.Create_Home_Button();
@@ -183,7 +189,7 @@ void Phase_2_Veg::Create_Left_Panel() {
         }
     }
 
-    scheduleOnce([this](float) { HighLight_Left_Panel(); }, 1.0f, "HighLight_Left_Panel");
+    scheduleOnce([this](float) { HighLight_Left_Panel(); }, kPanelHighlightDelay, "HighLight_Left_Panel");
 }
 
 void Phase_2_Veg::Create_Top_Bucket() {
@@ -388,7 +394,7 @@ void Phase_2_Veg::onTouchEnded(const Touch& touch) {
     regrowTakenPiece();
 
     unschedule("show_Indication");
-    schedule([this](float) { show_Indication(); }, 4.0f, "show_Indication");
+    schedule([this](float) { show_Indication(); }, kHintInterval, "show_Indication");
 }
 
 void Phase_2_Veg::deliverFresh() {
@@ -478,7 +484,7 @@ void Phase_2_Veg::judgeListed(int c) {
         Check_View_Done();
     }
 
-    scheduleOnce([this](float) { Appriciation_Right(); }, 0.4f, "Appriciation_Right");
+    scheduleOnce([this](float) { Appriciation_Right(); }, kAppreciationDelay, "Appriciation_Right");
 }
 
 void Phase_2_Veg::judgeUnwanted(int c) {
@@ -511,8 +517,8 @@ void Phase_2_Veg::judgeUnwanted(int c) {
                              DelayTime::create(0.1f), Show::create(), DelayTime::create(0.1f), Hide::create(),
                              DelayTime::create(0.1f)));
     }
-    scheduleOnce([this](float) { Appriciation_Wrong(); }, 0.4f, "Appriciation_Wrong");
-    scheduleOnce([this](float) { HighLight_Left_Panel(); }, 1.0f, "HighLight_Left_Panel");
+    scheduleOnce([this](float) { Appriciation_Wrong(); }, kAppreciationDelay, "Appriciation_Wrong");
+    scheduleOnce([this](float) { HighLight_Left_Panel(); }, kPanelHighlightDelay, "HighLight_Left_Panel");
 }
 
 // ================================================================================================
