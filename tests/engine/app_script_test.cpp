@@ -1,4 +1,4 @@
-#include "Autoplay.h"
+#include "AutoplayHook.h"
 #include "Dump.h"
 #include "Options.h"
 #include "Run.h"

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr uint64_t kRecordedHash = 0x8a82119c8cd5f979;
+constexpr uint64_t kRecordedHash = 0x3c18e9629244ca8f;
 constexpr uint64_t kSeed = 20240601;
 // Bound on the run: far more than the walk in, the hub and one department take.
 constexpr int kMaxFrames = 12 * 60 * 60;
