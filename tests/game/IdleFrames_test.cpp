@@ -9,7 +9,7 @@
 // MainScreen::Cloud_Animation), hub 59 in 3 frames (LevelScreen::Char_Front_Idle, Char_Side_Idle).
 // So the checks are: the frames in between allocate nothing (a per-frame path that allocates makes
 // every frame count), and the steps stay under a cap; lower the caps as the steps stop allocating
-// (the goal is 0). cw_bench --benchmark_filter=Idle shows the same with drawing.
+// (the goal is 0). bench/alloc (cw_alloc_bench) counts the same with drawing and prints the stacks.
 #include "helpers/AllocationCounter.h"
 #include "helpers/HubHelpers.h"
 
