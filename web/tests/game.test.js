@@ -325,3 +325,18 @@ test('a browser without WebGL gets a picture and a plain message', async () => {
     await noGl.close();
   }
 });
+
+test('a browser without WebAssembly gets a picture and a plain message', async () => {
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    // As in a browser that has none.
+    await page.addInitScript(() => { delete window.WebAssembly; });
+    await page.goto(server.url);
+    await page.waitForSelector('#problem.on', { timeout: 10000 });
+    assert.match(await page.textContent('#problem-text'), /WebAssembly/);
+    assert.equal(await page.evaluate(() => !!window.Module), false, 'the game is not loaded');
+  } finally {
+    await context.close();
+  }
+});
