@@ -2,7 +2,7 @@
 // played by real touches, saves across a reload, the back gesture, offline start, the portrait
 // picture and the message for a browser without WebGL.
 'use strict';
-const test = require('node:test');
+const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -12,11 +12,11 @@ const SITE = path.resolve(process.env.CW_WEB_SITE || path.join(__dirname, '../..
 let server;
 let browser;
 
-test.before(async () => {
+before(async () => {
   server = await lib.serve(SITE);
   browser = await lib.launch();
 });
-test.after(async () => {
+after(async () => {
   if (browser) await browser.close();
   if (server) await server.close();
 });
