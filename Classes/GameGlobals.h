@@ -32,7 +32,8 @@ extern int Total_Scroll_Item; // entries on today's list (3..8)
 extern int Global_Ribbon;     // ribbon chosen at the cake counter
 extern int Global_Wraper;     // wrapper chosen at the cake counter
 
-// Scene-instance pointers: set by the owning scene's build step, not cleared when it goes away.
+// Scene-instance pointers: set by the owning object's build step and cleared when that object is
+// destroyed (ParticleSetup and LanguageSelection clear the globals that point at them).
 extern ParticleSetup* Prtcl_Main;
 extern LanguageSelection* Language;
 extern ParticleSetup* P4_Prtcl;

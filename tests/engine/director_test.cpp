@@ -257,6 +257,20 @@ TEST_F(DirectorTest, ClockCountsFramesAndStopsAnimatingInTheBackground) {
     EXPECT_EQ(ticks, 61);
 }
 
+TEST_F(DirectorTest, HostCallsAreStampedWithTheGameTimeOfTheDirectorThatOwnsTheHost) {
+    h.run(LoggedScene::make("A", &log));
+    h.stepFrames(90);
+    d().host().call("trackScreen", "Hub");
+    ASSERT_FALSE(d().host().calls().empty());
+    EXPECT_NEAR(d().host().calls().back().time, 1.5, 1e-9);
+    EXPECT_EQ(d().host().calls().back().call, "trackScreen");
+
+    cw::Host standalone; // built outside a director: no clock
+    standalone.setLogging(false);
+    standalone.call("share");
+    EXPECT_EQ(standalone.calls().at(0).time, 0.0);
+}
+
 TEST_F(DirectorTest, WindowPixelsMapToDesignUnitsByExactFit) {
     struct Case {
         Size frame;

@@ -68,6 +68,7 @@ Director::Director(DirectorConfig config)
       resources_(std::make_unique<Resources>(config.resourceDir, config.saveDir)),
       host_(config.host ? std::move(config.host) : std::make_unique<Host>()), headless_(config.headless) {
     if (!config.host) host_->setLogging(false);
+    host_->setClock([this] { return time(); });
 }
 
 Director::~Director() = default;

@@ -3,13 +3,11 @@
 #include "cw/host/Host.h"
 
 #include "cw/base/Log.h"
-#include "cw/director/Director.h"
 
 namespace cw {
 
 void Host::call(const std::string& method, const std::string& arg) {
-    double t = Director::exists() ? Director::instance()->time() : 0.0;
-    calls_.push_back(HostCall{t, method, arg});
+    calls_.push_back(HostCall{clock_ ? clock_() : 0.0, method, arg});
     if (logging_) logf("Host: %s(%s)", method.c_str(), arg.c_str());
 }
 

@@ -134,8 +134,9 @@ class Director {
     std::vector<Request> requests_;
     bool pushedByTransition_ = false; // the running transition came from pushScene (keep `out`)
 
-    // Declared first so that it is destroyed last: textures still held by nodes release their device
-    // textures through it.
+    // Declared before the scheduler, the actions, the backends and the texture cache, so that it is
+    // destroyed after them: textures still held there release their device textures through it. The
+    // scenes are gone by then (shutdown() ends them first).
     std::unique_ptr<Renderer> renderer_;
     Scheduler scheduler_;
     ActionManager actions_;

@@ -35,11 +35,15 @@ class Host {
     void deliverCallback(const std::string& name, const std::string& arg = "");
     // Logs each call (desktop) or stays quiet (tests).
     void setLogging(bool on) { logging_ = on; }
+    // The game clock calls are stamped with (seconds); the director that owns the host sets it. Without
+    // one, calls are stamped 0.
+    void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
 
   private:
     std::vector<HostCall> calls_;
     std::string language_ = "en";
     CallbackHandler handler_;
+    std::function<double()> clock_;
     bool logging_ = true;
 };
 

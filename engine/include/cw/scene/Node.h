@@ -154,8 +154,8 @@ class Node : public Ref {
     virtual void cleanup();
 
     // --- drawing ---
-    // Draws this node's own content with the given world transform; opacity and colour are the
-    // cascaded values (0..255, multiplied down the tree).
+    // Draws this node's own content with the given world transform; opacity (0..1) and colour are the
+    // cascaded values, multiplied down the tree.
     virtual void draw(Renderer& renderer, const DrawContext& ctx);
     // Sorts, recurses and draws: children with z < 0, self, then the others.
     virtual void visit(Renderer& renderer, const Affine& parentWorld, float parentOpacity,
@@ -191,9 +191,6 @@ class Node : public Ref {
     bool paused_ = false; // pause() without resume(): new actions and callbacks start paused
     bool ignoreAnchorForPosition_ = false;
     bool updateScheduled_ = false;
-    // Set while the node takes part in the current frame's draw (avoid recursion surprises).
-    mutable bool transformDirty_ = true;
-    mutable Affine localTransform_;
 };
 
 // Cascaded state handed to draw().
