@@ -20,11 +20,12 @@ web_build_game() {
     # -Oz: a tenth smaller than -O3 with the same frame times and time to the first frame (measured
     # in headless Chromium with software WebGL; the drawing dominates).
     local build="$WEB_BUILD/game" opt="${CW_WEB_OPT:--Oz}"
-    # Warnings are held to -Werror by the gcc builds; clang here warns about other things.
+    # Warnings are held to -Werror by the gcc builds; clang here warns about other things. EM_ASM
+    # blocks name their arguments $0, $1...
     web_log "building cartwhistle for the browser ($opt)"
     emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCW_BUILD_TESTS=OFF \
         -DCW_BUILD_BENCH=OFF -DCW_WERROR=OFF -DCW_WEB_PREFIX="$WEB_PREFIX" -DCMAKE_FIND_ROOT_PATH="$WEB_PREFIX" \
-        -DCMAKE_PREFIX_PATH="$WEB_PREFIX" -DCMAKE_CXX_FLAGS="-fexceptions" \
+        -DCMAKE_PREFIX_PATH="$WEB_PREFIX" -DCMAKE_CXX_FLAGS="-fexceptions -Wno-dollar-in-identifier-extension" \
         -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" \
         -DCW_WEB_LINK_OPT="$opt" >"$build.configure.log" 2>&1 || {
         tail -n 30 "$build.configure.log" >&2
