@@ -1,6 +1,7 @@
 #include "DepartmentFrame.h"
 
 #include "CustomActions.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "HostServices.h"
 #include "PanelPager.h"
@@ -449,7 +450,7 @@ void DepartmentFrame::On_Key_Back() {
     TouchOff();
     Disable_KeyBack();
     popped_ = true;
-    isBackToLevel = Own_Row_Done() ? values_.Department : 20;
+    isBackToLevel = Own_Row_Done() ? values_.Department : kBackByBackKey;
     cw::Director::instance()->popScene();
 }
 

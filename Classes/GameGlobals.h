@@ -18,8 +18,10 @@ extern float ScalePixels;      // last view-scale figure from the host plus one,
 extern int LanguageID;         // current language id
 extern int sfx;                // 1 = effects and vocals on
 extern int music;              // 1 = background music on
-extern int whichLevel;    // navigation target chosen in the hub: 1..10, 11 cash counter, 12 title, 13 hub
-extern int isBackToLevel; // what the closing department reports: 1..10 finished, 20 back key, -1 none
+extern int
+    whichLevel; // navigation target chosen in the hub (GameCodes.h: 1..10, 11 cash counter, 12 title, 13 hub)
+extern int
+    isBackToLevel; // what the closing department reports (GameCodes.h: 1..10 finished, 20 back key, -1 none)
 extern bool isMultiLanguagePopupOpen;
 
 // The day's shopping list: rows are departments 1..10, columns items 1..15.

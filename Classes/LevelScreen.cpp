@@ -15,6 +15,7 @@
 
 #include "CustomActions.h"
 #include "DepartmentScenes.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "HostServices.h"
 #include "Loading_Screen.h"
@@ -784,7 +785,7 @@ void LevelScreen::Char_Ready_For_Shopping() {
     Front_Panda->setPosition(671, 165);
     Front_Panda->setLocalZOrder(5);
 
-    if (Carrier == 2) {
+    if (Carrier == kBasket) {
         Basket_Back->setVisible(true);
         Basket_Front->setVisible(true);
         Basket_Girl->setAnimation(0, "Idle2_EB", true);
@@ -920,7 +921,7 @@ bool LevelScreen::onTouchBegan(const cw::Touch& touch) {
 
     if (Scroll_Layer->getScale() > 0 &&
         Scroll_BG->getBoundingBox().containsPoint(Scroll_Layer->convertToNodeSpace(touch.location))) {
-        Touch_Mode = 3;
+        Touch_Mode = TouchOnScrollBox;
         return true;
     }
     bool layersStill = BG_Layer->getNumberOfRunningActions() == 0;
@@ -929,12 +930,13 @@ bool LevelScreen::onTouchBegan(const cw::Touch& touch) {
         int mode;
         const char* step;
     };
-    for (const Arrow& a : {Arrow{Next_Button, 1, "Move_Next"}, Arrow{Previous_Button, 2, "Move_Prev"}}) {
+    for (const Arrow& a : {Arrow{Next_Button, TouchNextHeld, "Move_Next"},
+                           Arrow{Previous_Button, TouchPreviousHeld, "Move_Prev"}}) {
         if (!a.button->isVisible() || a.button->getNumberOfRunningActions() > 0 || !layersStill) continue;
         if (!a.button->getBoundingBox().containsPoint(p)) continue;
         TapSound();
         Touch_Mode = a.mode;
-        if (a.mode == 1) {
+        if (a.mode == TouchNextHeld) {
             Move_Next();
             schedule([this](float) { Move_Next(); }, 1.0f, "Move_Next");
         } else {
@@ -948,7 +950,7 @@ bool LevelScreen::onTouchBegan(const cw::Touch& touch) {
 }
 
 void LevelScreen::onTouchMoved(const cw::Touch& touch) {
-    if (!Is_Ready || Touch_Mode != 0) return;
+    if (!Is_Ready || Touch_Mode != TouchFree) return;
     cw::Vec2 p = convertToNodeSpace(touch.location);
     float d = p.x - Touch_Previous.x;
     float x = BG_Layer->getPositionX();
@@ -970,21 +972,21 @@ void LevelScreen::onTouchEnded(const cw::Touch& touch) {
     Is_Walking = false;
 
     if (Carrier_Tapped(touch.location)) return;
-    if (Touch_Mode == 3) {
-        Touch_Mode = 0;
+    if (Touch_Mode == TouchOnScrollBox) {
+        Touch_Mode = TouchFree;
         return;
     }
-    if (Touch_Mode == 1 || Touch_Mode == 2) {
-        cw::Sprite* arrow = Touch_Mode == 1 ? Next_Button : Previous_Button;
-        unschedule(Touch_Mode == 1 ? "Move_Next" : "Move_Prev");
-        Touch_Mode = 0;
+    if (Touch_Mode == TouchNextHeld || Touch_Mode == TouchPreviousHeld) {
+        cw::Sprite* arrow = Touch_Mode == TouchNextHeld ? Next_Button : Previous_Button;
+        unschedule(Touch_Mode == TouchNextHeld ? "Move_Next" : "Move_Prev");
+        Touch_Mode = TouchFree;
         arrow->runAction(cw::EaseBackOut::create(cw::ScaleTo::create(0.2f, Scale_X, Scale_Y * Btn_Scale_Y)));
     } else if (Is_Ready) {
         // A tap: the finger stayed put and the supermarket did not scroll under it (measured in the
         // background layer alone, a drag that carries the layers along would count as a tap).
         cw::Vec2 endBG = BG_Layer->convertToNodeSpace(touch.location);
         if (endBG.distance(Touch_Start_BG) < kTapSlop && p.distance(Touch_Start) < kTapSlop) {
-            if (!Icon_Tapped(touch.location) && Touch_Mode == 0 &&
+            if (!Icon_Tapped(touch.location) && Touch_Mode == TouchFree &&
                 Level_Gate->getNumberOfRunningActions() == 0 &&
                 Level_Gate->getBoundingBox().containsPoint(endBG))
                 Gate_Action();
@@ -993,7 +995,7 @@ void LevelScreen::onTouchEnded(const cw::Touch& touch) {
 
     if (Home_Button->getBoundingBox().containsPoint(p) && Home_Button->getNumberOfRunningActions() == 0) {
         TapSound();
-        whichLevel = 12;
+        whichLevel = kLevelTitle;
         float sx = Home_Button->getScaleX(), sy = Home_Button->getScaleY();
         Home_Button->runAction(cw::Sequence::create(cw::ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f),
                                                     cw::ScaleTo::create(0.2f, sx, sy),
@@ -1112,7 +1114,7 @@ void LevelScreen::Item_Popup_Out() {
     TouchOff();
     Disable_Scroll();
     setKeypadEnabled(false);
-    whichLevel = 11;
+    whichLevel = kLevelCashCounter;
     scheduleOnce([this](float) { Navigation(); }, 3.5f, "Navigation");
 }
 
@@ -1251,7 +1253,7 @@ void LevelScreen::Navigation() {
         Enable_KeyBack();
         return;
     }
-    isBackToLevel = -1;
+    isBackToLevel = kNoDepartmentReport;
     schedule([this](float) { Check_View(); }, "Check_View");
     cw::Director::instance()->pushScene(next);
 }
@@ -1274,8 +1276,8 @@ void LevelScreen::Check_View() {
     if (isBackToLevel == -1) return;
 
     int finished = isBackToLevel;
-    if (finished == 20 && whichLevel >= 1 && whichLevel <= 10 && !rowHasItemToGet(whichLevel) &&
-        rowDiffersFromSnapshot(whichLevel)) {
+    if (finished == kBackByBackKey && whichLevel >= kFirstDepartment && whichLevel <= kDepartmentCount &&
+        !rowHasItemToGet(whichLevel) && rowDiffersFromSnapshot(whichLevel)) {
         // Left by the back key after everything of its row was got: its row can no longer be entered,
         // so unless it is processed now the day could never reach the cash counter.
         cw::logf("LevelScreen: department %d left with its whole row got, taken as finished", whichLevel);
@@ -1291,7 +1293,7 @@ void LevelScreen::Check_View() {
     scheduleOnce([this](float) { TouchOn(); }, 4.0f, "TouchOn");
     scheduleOnce([this](float) { Enable_KeyBack(); }, 4.0f, "Enable_KeyBack");
     unschedule("Check_View");
-    isBackToLevel = -1;
+    isBackToLevel = kNoDepartmentReport;
 }
 
 cw::Vec2 LevelScreen::Trolley_Point() const {
@@ -1322,7 +1324,7 @@ void LevelScreen::Process_Got_Item(int k, int j) {
         packet->addChild(ribbon);
     }
     double u = unitRandom(), v = unitRandom();
-    bool basket = Carrier == 2;
+    bool basket = Carrier == kBasket;
     float x = float(130 + u * (basket ? 60 : 58));
     float y = float(basket ? 69 + v * 30 : 110 + v * 15);
     packet->setPosition(x, 500);

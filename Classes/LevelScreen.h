@@ -203,8 +203,9 @@ class LevelScreen : public cw::Layer {
     Loading_Screen* Loading = nullptr;
     ParticleSetup* Prtcl_Level = nullptr;
 
-    // Touch bookkeeping: 0 free, 1 next held, 2 previous held, 3 began on the scroll box panel.
-    int Touch_Mode = 0;
+    // Touch bookkeeping: what the finger that is down took.
+    enum TouchModes : int { TouchFree = 0, TouchNextHeld = 1, TouchPreviousHeld = 2, TouchOnScrollBox = 3 };
+    int Touch_Mode = TouchFree;
     cw::Vec2 Touch_Start;
     cw::Vec2 Touch_Previous;
     cw::Vec2 Touch_Start_BG;
@@ -223,7 +224,7 @@ class LevelScreen : public cw::Layer {
     cw::Sprite* Trolley_Front = nullptr;
     cw::Sprite* Basket_Back = nullptr;
     cw::Sprite* Basket_Front = nullptr;
-    int Carrier = 0; // 1 trolley, 2 basket
+    int Carrier = 0; // kTrolley or kBasket (GameCodes.h) once chosen
     bool Is_Ready = false;
     bool Is_Walking = false;
     int Walk_Sound_Id = 0;
