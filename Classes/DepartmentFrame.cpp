@@ -27,12 +27,6 @@ constexpr uint8_t kInactive = 150;
 constexpr float kPageLock = 1.0f;
 constexpr float kEntryScale = 0.75f;
 
-std::string format(const char* pattern, int a, int b = 0, int c = 0) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, pattern, a, b, c);
-    return buffer;
-}
-
 // Entries the panel shows: the day's list, never fewer than the own entries, at most 8.
 int panelEntries(int ownEntries) {
     return std::clamp(std::max(Total_Scroll_Item, ownEntries), 0, DepartmentFrame::MaxEntries);
@@ -76,13 +70,13 @@ std::string DepartmentFrame::thumbnailFor(int row, int column) const {
     auto variant = [](int c) { return (c >= 1 && c <= 6 && Commodity_Item[c] > 0) ? Commodity_Item[c] : 1; };
     if (row == values_.Department) {
         if (values_.OwnThumbWithVariant)
-            return format("Level_%d_thumb_%d_%d.png", row, column, variant(column));
-        return format("Level_%d_thumb_%d.png", row, column);
+            return formatText("Level_%d_thumb_%d_%d.png", row, column, variant(column));
+        return formatText("Level_%d_thumb_%d.png", row, column);
     }
-    if (row == 3) return format("Level_%d_thumb_%d_%d.png", 3, column, variant(column));
+    if (row == 3) return formatText("Level_%d_thumb_%d_%d.png", 3, column, variant(column));
     if (row == 7) return "Level_7_thumb_1.png";
-    if (row == 8) return format("Level_8_thumb_%d.png", column);
-    return format("Level_%d_thumb_%d.png", row, column);
+    if (row == 8) return formatText("Level_8_thumb_%d.png", column);
+    return formatText("Level_%d_thumb_%d.png", row, column);
 }
 
 void DepartmentFrame::Create_Scroll() {

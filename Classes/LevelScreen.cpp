@@ -58,12 +58,6 @@ class TapCatcher : public cw::Layer {
     std::function<void()> onTap_;
 };
 
-template <class... A> std::string fmt(const char* pattern, A... args) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, args...);
-    return buf;
-}
-
 // Layer x of each department's view (index 0..9) and of the cash counter (index 10).
 constexpr std::array<float, 11> kViewOffsets = {-581,  -804,  -1321, -1394, -1686, -2118,
                                                 -2204, -2817, -2773, -3072, -475};
@@ -235,7 +229,7 @@ void LevelScreen::Create_Background() {
     // one ends, so together they span the whole supermarket.
     float x = 0;
     for (int i = 1; i <= 4; ++i) {
-        auto wall = cw::Sprite::create(fmt("Level_BG_%d.png", i));
+        auto wall = cw::Sprite::create(formatText("Level_BG_%d.png", i));
         wall->setScale(Scale_X, Scale_Y);
         wall->setAnchorPoint({0, 1});
         wall->setPosition(x, i == 1 ? 768.0f : 788.0f);
@@ -244,7 +238,7 @@ void LevelScreen::Create_Background() {
     }
     x = 0;
     for (int i = 1; i <= 4; ++i) {
-        auto floor = cw::Sprite::create(fmt("Level_Floor_%d.png", i));
+        auto floor = cw::Sprite::create(formatText("Level_Floor_%d.png", i));
         floor->setScale(Scale_X, Scale_Y);
         floor->setAnchorPoint({0, 0.5f});
         floor->setPosition(x, i == 1 ? 30.0f : 50.0f);
@@ -283,7 +277,7 @@ void LevelScreen::Create_Play_Area() {
 
 void LevelScreen::Create_Levels() {
     for (size_t i = 0; i < kIcons.size(); ++i) {
-        auto icon = cw::Sprite::create(fmt("Level_Icon_%d.png", int(i) + 1));
+        auto icon = cw::Sprite::create(formatText("Level_Icon_%d.png", int(i) + 1));
         icon->setScale(Scale_X, Scale_Y * Btn_Scale_Y);
         icon->setPosition(kIcons[i].position);
         (kIcons[i].front ? Front_Layer : BG_Layer)->addChild(icon, kIcons[i].z);
@@ -351,7 +345,7 @@ void LevelScreen::CreateLock() {
         shield->setScale(0.5f);
         shield->setPosition(s.width / 2 - 50, low ? 50.0f : 150.0f);
         icon->addChild(shield, 5);
-        auto price = cw::Label::create(fmt("X %d", unlockCoins(d)), "Candara", 40);
+        auto price = cw::Label::create(formatText("X %d", unlockCoins(d)), "Candara", 40);
         price->setPosition(s.width / 2 + 20, low ? 50.0f : 150.0f);
         icon->addChild(price, 5);
         Lock_Sprite[size_t(d - 5)] = lock;
@@ -536,7 +530,7 @@ void LevelScreen::Create_Top_Panel() {
     label->setPosition(164, 60);
     panel->addChild(label);
     Coin_Label = label;
-    Coin_Label->setString(fmt("X %d", store().getInt(SavedKey::TotalCoins)));
+    Coin_Label->setString(formatText("X %d", store().getInt(SavedKey::TotalCoins)));
 }
 
 void LevelScreen::Create_Buttons() {
@@ -702,9 +696,9 @@ void LevelScreen::Skip_Walk_In() {
 void LevelScreen::Gate_Action() {
     std::vector<std::string> opening, closing;
     for (int i = 1; i <= 21; ++i)
-        opening.push_back(fmt("Level_Gate_%d.png", i));
+        opening.push_back(formatText("Level_Gate_%d.png", i));
     for (int i = 21; i >= 1; --i)
-        closing.push_back(fmt("Level_Gate_%d.png", i));
+        closing.push_back(formatText("Level_Gate_%d.png", i));
     Level_Gate->runAction(cw::Sequence::create(cw::Animate::create(cw::Animation::create(opening, 0.05f)),
                                                cw::DelayTime::create(2.0f),
                                                cw::Animate::create(cw::Animation::create(closing, 0.05f))));
@@ -1184,7 +1178,8 @@ void LevelScreen::Scroll_Action(cw::MenuItem* item) {
     Face_Towards(offset);
     Move_Layers_To(offset, 0.5f);
 
-    std::vector<std::string> frames = {fmt("Level_Icon_%d_1.png", k), fmt("Level_Icon_%d.png", k)};
+    std::vector<std::string> frames = {formatText("Level_Icon_%d_1.png", k),
+                                       formatText("Level_Icon_%d.png", k)};
     Level_Icon[size_t(k - 1)]->runAction(cw::Sequence::create(
         cw::DelayTime::create(0.5f),
         cw::Repeat::create(cw::Animate::create(cw::Animation::create(frames, 0.1f)), 2)));
@@ -1318,7 +1313,7 @@ void LevelScreen::Process_Got_Item(int k, int j) {
     auto packet = cw::Sprite::create(PacketPictureName(k, j));
     packet->setScale(PacketScale(k));
     if (k == 4) {
-        auto ribbon = cw::Sprite::create(fmt("Ph3_Panel4_tem%d.png", Global_Ribbon));
+        auto ribbon = cw::Sprite::create(formatText("Ph3_Panel4_tem%d.png", Global_Ribbon));
         cw::Size ps = packet->getContentSize();
         ribbon->setPosition(ps.width / 2, ps.height / 2);
         packet->addChild(ribbon);

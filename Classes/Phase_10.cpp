@@ -38,12 +38,6 @@ constexpr int kTrack = 1;
 
 constexpr int kBlush = 0, kEyeShadow = 1, kLipstick = 2, kNecklace = 3;
 
-std::string numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
-
 bool validIndex(int i) {
     return i >= 0 && i < 4;
 }
@@ -161,14 +155,14 @@ void Phase_10::Right_Panel_Create() {
     panel->addChild(picture, 3);
 
     for (int t = 0; t < kTools; ++t) {
-        auto tool = Sprite::create(numbered("P10_Tool%d.png", t));
+        auto tool = Sprite::create(formatText("P10_Tool%d.png", t));
         tool->setPosition(kToolPlaces[t]);
         tool->setTag(0);
         panel->addChild(tool, 4);
         tools_[t] = tool;
     }
     for (int c = 0; c < kColours; ++c) {
-        auto swatch = Sprite::create(numbered("P10_Common_Thumb%d.png", c));
+        auto swatch = Sprite::create(formatText("P10_Common_Thumb%d.png", c));
         swatch->setPosition(kSwatchPlaces[c]);
         swatch->setScale(0);
         swatch->setOpacity(254);
@@ -399,7 +393,7 @@ bool Phase_10::onTouchBegan(const Touch& touch) {
 void Phase_10::TextureChangeOnTap() {
     for (int c = 0; c < kColours; ++c)
         swatches_[c]->setTexture(
-            numbered(Chosen_Tool == kNecklace ? "P10_Necklace_Thumb%d.png" : "P10_Common_Thumb%d.png", c));
+            formatText(Chosen_Tool == kNecklace ? "P10_Necklace_Thumb%d.png" : "P10_Common_Thumb%d.png", c));
     if (Open_Tool == Chosen_Tool) return;
     brush_->setVisible(false);
     lipstick_->setVisible(false);
@@ -420,16 +414,16 @@ void Phase_10::Show_Brush() {
     const Vec2 at = kSwatchPlaces[Chosen_Colour];
     if (Chosen_Tool == kBlush || Chosen_Tool == kEyeShadow) {
         lipstick_->setVisible(false);
-        brush_->setTexture(numbered("Character_MoveBrush%d.png", Chosen_Colour));
+        brush_->setTexture(formatText("Character_MoveBrush%d.png", Chosen_Colour));
         brush_->setPosition(at);
         brush_->setVisible(true);
     } else if (Chosen_Tool == kLipstick) {
         brush_->setVisible(false);
-        lipstick_->setTexture(numbered("Character_MoveLipstick%d.png", Chosen_Colour));
+        lipstick_->setTexture(formatText("Character_MoveLipstick%d.png", Chosen_Colour));
         lipstick_->setPosition(at);
         lipstick_->setVisible(true);
     } else {
-        necklace_->setTexture(numbered("Character_Necklace%d.png", Chosen_Colour));
+        necklace_->setTexture(formatText("Character_Necklace%d.png", Chosen_Colour));
         necklace_->setPosition(at);
         necklace_->setVisible(true);
     }

@@ -48,37 +48,31 @@ const std::array<std::array<Vec2, 5>, 7> kMoneyPlaces = {{
     {{{139, 206}, {185, 194}, {238, 216}, {284, 201}, {340, 193}}}, // 100
 }};
 
-std::string format(const char* pattern, int a, int b = 0) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
-
 std::string picturePath(int department, int column) {
     switch (department) {
     case 1:
-        return format("Ph11_Packet_Small_%d.png", column);
+        return formatText("Ph11_Packet_Small_%d.png", column);
     case 2:
         return "Ph11_P2_Packet_Small_1.png";
     case 3: {
         const int v =
             (column >= 1 && column <= 6 && Commodity_Item[column] >= 1) ? Commodity_Item[column] : 1;
-        return format("Level_3_thumb_%d_%d.png", column, v);
+        return formatText("Level_3_thumb_%d_%d.png", column, v);
     }
     case 4:
-        return format("Ph3_Panel3_tem%d.png", Global_Wraper);
+        return formatText("Ph3_Panel3_tem%d.png", Global_Wraper);
     case 5:
-        return format("Level_5_thumb_%d.png", column);
+        return formatText("Level_5_thumb_%d.png", column);
     case 6:
-        return format("Level_6_thumb_%d.png", column);
+        return formatText("Level_6_thumb_%d.png", column);
     case 7:
         return "Ph11_Burger_Packet_1.png";
     case 8:
-        return format("Level_8_thumb_%d.png", column);
+        return formatText("Level_8_thumb_%d.png", column);
     case 9:
         return "Ph11_Fish_Packet_bag.png";
     case 10:
-        return format("Level_10_thumb_%d.png", column);
+        return formatText("Level_10_thumb_%d.png", column);
     default:
         return "";
     }
@@ -95,7 +89,7 @@ int Phase_11_CaseCounter::RowOf(int value) {
 }
 
 std::string Phase_11_CaseCounter::MoneyPicture(int row) {
-    return format("P11_Money_%d.png", row + 1);
+    return formatText("P11_Money_%d.png", row + 1);
 }
 
 std::vector<int> Phase_11_CaseCounter::NotesToPay(int total) {
@@ -331,7 +325,7 @@ void Phase_11_CaseCounter::CreateRandomObjects() {
         if (department == 0) break;
         auto object = Sprite::create(picturePath(department, column));
         if (department == 4) {
-            auto ribbon = Sprite::create(format("Ph3_Panel4_tem%d.png", Global_Ribbon));
+            auto ribbon = Sprite::create(formatText("Ph3_Panel4_tem%d.png", Global_Ribbon));
             const Size size = object->getContentSize();
             ribbon->setPosition(size.width / 2, size.height / 2);
             ribbon->setScale(0.9f);
@@ -463,7 +457,7 @@ void Phase_11_CaseCounter::CalculatePrice() {
     const int price = Next_Price ? Next_Price() : int(arc4random() % 6) + 30;
     Total_Price += price;
     PlayEffect("digit increase in billing machine.mp3");
-    totalLabel_->setString(format("%d", Total_Price));
+    totalLabel_->setString(formatText("%d", Total_Price));
     if (Scanned_Count == Total_Object) {
         unschedule("StartingEffect");
         All_ItemDone();
@@ -593,7 +587,7 @@ void Phase_11_CaseCounter::payDraggedNote() {
     note->setLocalZOrder(kPaidMoneyZ);
     --Notes_Left;
     Paid_Amount += kValues[dragRow_];
-    paidLabel_->setString(format("%d", Paid_Amount));
+    paidLabel_->setString(formatText("%d", Paid_Amount));
     May_Idle = false;
     // A paid note is handed over: later moves of the same finger must not drag or count it again.
     dragRow_ = -1;
@@ -697,7 +691,7 @@ void Phase_11_CaseCounter::PrintBill() {
     billPrinted_ = true;
     printSound_ = PlayEffect("bill come out from machine.mp3", true);
     PlayEffect("IT;S TIME TO PAY THE BILL .mp3");
-    billText_->setString(format("%d.00", Total_Price));
+    billText_->setString(formatText("%d.00", Total_Price));
     bill_->runAction(
         Sequence::create(MoveTo::create(1.0f, kBillOut), CallFunc::create([this] { HighLightEffect(); })));
     scheduleOnce([this](float) { StopBill(); }, 1.2f, "StopBill");
@@ -759,7 +753,7 @@ void Phase_11_CaseCounter::BillCutAnimation() {
     PlayEffect("bill tear.mp3");
     std::vector<std::string> frames;
     for (int i = 1; i <= 8; ++i)
-        frames.push_back(format("BillCut_Anim%d.png", i));
+        frames.push_back(formatText("BillCut_Anim%d.png", i));
     bill_->runAction(Sequence::create(Animate::create(Animation::create(frames, 0.15f)),
                                       MoveTo::create(1.0f, kBillTaken)));
     billText_->runAction(Sequence::create(DelayTime::create(1.2f), Show::create()));

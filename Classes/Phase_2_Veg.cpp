@@ -58,17 +58,11 @@ bool validKind(int k) {
     return k >= 1 && k <= 15;
 }
 
-std::string fmt(const char* pattern, int a) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
-
 std::string freshPicture(int kind) {
-    return fmt("Ph2_Fruits_%d_1.png", kind);
+    return formatText("Ph2_Fruits_%d_1.png", kind);
 }
 std::string rottenPicture(int kind) {
-    return fmt("Ph2_Fruits_%d_2.png", kind);
+    return formatText("Ph2_Fruits_%d_2.png", kind);
 }
 
 const std::array<Vec2, 3> kEntryButtonPoints = {{{104, 477}, {104, 358}, {104, 239}}};
@@ -175,7 +169,7 @@ void Phase_2_Veg::Create_Left_Panel() {
     for (int i = 0; i < Total_Item; ++i) {
         int count = pieceCounts_[i];
         for (int k = 0; k < count; ++k) {
-            auto thumb = Sprite::create(fmt("Level_2_thumbs_%d.png", entryValues_[i]));
+            auto thumb = Sprite::create(formatText("Level_2_thumbs_%d.png", entryValues_[i]));
             thumb->setPosition(count == 3 ? kThumbPoints3[k] : kThumbPoints2[k]);
             entryButtons_[i]->addChild(thumb);
             auto tick = Sprite::create("Common_SidePanel_Right.png");
@@ -288,7 +282,7 @@ void Phase_2_Veg::Create_Bottom_Objects() {
     pickFront_[0]->setPosition(kPickUp);
 
     for (int k = 0; k < 3; ++k) {
-        auto bin = Sprite::create(fmt("Ph2_DustBin_%d.png", k + 1));
+        auto bin = Sprite::create(formatText("Ph2_DustBin_%d.png", k + 1));
         bin->setPosition(kBinDown);
         addChild(bin, k == 1 ? 7 : 5);
         dustbins_[k] = bin;

@@ -28,12 +28,6 @@ constexpr int kTrack = 1;
 constexpr Vec2 kCompletionSlot{66, 407};
 constexpr Vec2 kRightSignPlace{90.629509f, 384.891693f};
 
-std::string fmt2(const char* pattern, int a, int b) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
-
 } // namespace
 
 const std::array<Vec2, Phase_4::kItems> Phase_4::kItemPoints = {
@@ -42,10 +36,10 @@ const std::array<Vec2, Phase_4::kStages> Phase_4::kStagePoints = {
     {{510, 208}, {508, 211}, {509, 211}, {509, 170}, {511, 166}}};
 
 std::string Phase_4::ItemPicture(int stage, int item) {
-    return fmt2("Ph3_Panel%d_tem%d.png", stage, item);
+    return formatText("Ph3_Panel%d_tem%d.png", stage, item);
 }
 std::string Phase_4::UsedPicture(int stage, int item) {
-    return fmt2("Ph3_Panel%d_Usedtem%d.png", stage, item);
+    return formatText("Ph3_Panel%d_Usedtem%d.png", stage, item);
 }
 
 RefPtr<Scene> Phase_4::scene() {
@@ -309,7 +303,7 @@ void Phase_4::SmokeAnimation() {
     PlayEffect("Gift Wrap Pack.mp3");
     std::vector<std::string> frames;
     for (int k = 1; k <= 13; ++k)
-        frames.push_back(fmt2("Ph3_smoke%d.png", k, 0));
+        frames.push_back(formatText("Ph3_smoke%d.png", k));
     smoke_->stopAllActions();
     smoke_->runAction(Sequence::create(Show::create(), Animate::create(Animation::create(frames, 0.1f)),
                                        Hide::create(), CallFunc::create([this] { ChangeTexture(); })));

@@ -43,16 +43,10 @@ constexpr float kDragLift = 120;
 constexpr Vec2 kDropPoint{560, 204};
 constexpr Vec2 kSlotPoint{560, 145};
 
-std::string format(const char* pattern, int value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
-
 RefPtr<Animation> flapFrames(std::initializer_list<int> frames, float delay) {
     std::vector<std::string> pictures;
     for (int f : frames)
-        pictures.push_back(format("P5_MachinePart%d.png", f));
+        pictures.push_back(formatText("P5_MachinePart%d.png", f));
     return Animation::create(pictures, delay);
 }
 
@@ -207,7 +201,7 @@ void Phase_5::Create_Machine() {
     for (int i = 0; i < kDrinks; ++i) {
         auto button = Sprite::create("P5_Button.png");
         button->setPosition(kButtonPlaces[size_t(i)]);
-        auto digit = Sprite::create(format("P5_Digit%d.png", i + 1));
+        auto digit = Sprite::create(formatText("P5_Digit%d.png", i + 1));
         const Size size = button->getContentSize();
         digit->setPosition(size.width / 2, size.height / 2);
         button->addChild(digit);
@@ -233,7 +227,7 @@ void Phase_5::Create_Machine() {
 
 void Phase_5::Create_Objects() {
     for (int i = 0; i < kDrinks; ++i) {
-        auto drink = Sprite::create(format("P5_Used_Object%d.png", i));
+        auto drink = Sprite::create(formatText("P5_Used_Object%d.png", i));
         drink->setAnchorPoint({0.5f, 0});
         drink->setPosition(kDrinkPlaces[size_t(i)]);
         drink->setTag(kDrinkTag);
@@ -256,7 +250,7 @@ void Phase_5::Create_Objects() {
 
 void Phase_5::setTrayPicture(int drink) {
     if (drink < 0 || drink >= kDrinks) return;
-    trayDrink_->setTexture(format("Level_5_thumb_%d.png", drink + 1));
+    trayDrink_->setTexture(formatText("Level_5_thumb_%d.png", drink + 1));
     trayDrink_->setTag(drinks_[size_t(drink)]->getTag());
 }
 

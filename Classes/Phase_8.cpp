@@ -51,12 +51,6 @@ RefPtr<FiniteTimeAction> opacityTo(Node* node, uint8_t opacity) {
     return CallFunc::create([node, opacity] { node->setOpacity(opacity); });
 }
 
-std::string printed(const char* pattern, int a, int b) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, a, b);
-    return buffer;
-}
-
 } // namespace
 
 const std::array<Vec2, Phase_8::kKinds> Phase_8::kSmallHome = {{{694, 413}, {690, 195}, {923, 382}}};
@@ -70,10 +64,10 @@ const std::vector<std::string> Phase_8::kVocals = {
     "YOU ARE CLEVER .mp3",    "YOU ARE GREAT .mp3"};
 
 std::string Phase_8::SmallPicture(int kind) {
-    return printed("P8_BoyGirl%d_Small%d.png", 1, kind + 1);
+    return formatText("P8_BoyGirl%d_Small%d.png", 1, kind + 1);
 }
 std::string Phase_8::BigPicture(int kind) {
-    return printed("P8_BoyGirl%d_Big%d.png", 1, kind + 1);
+    return formatText("P8_BoyGirl%d_Big%d.png", 1, kind + 1);
 }
 
 RefPtr<Scene> Phase_8::scene() {
@@ -168,7 +162,7 @@ void Phase_8::Background_Create() {
     auto table = Sprite::create("P8_Table.png");
     table->setPosition(787, 175);
     addChild(table, 1);
-    auto pipe = Sprite::create(printed("P8_Pipe%d.png", 1, 0));
+    auto pipe = Sprite::create(formatText("P8_Pipe%d.png", 1));
     pipe->setPosition(753, 579);
     addChild(pipe, 1);
 

@@ -1,5 +1,6 @@
 #include "ShoppingList.h"
 #include "SavedKeys.h"
+#include "Toolkit.h"
 
 #include "GameGlobals.h"
 
@@ -13,24 +14,6 @@
 namespace {
 
 constexpr int kFirstRow = 1, kLastRow = 10, kFirstColumn = 1, kLastColumn = 15;
-
-std::string format(const char* pattern, int a) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
-
-std::string format(const char* pattern, int a, int b) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
-
-std::string format(const char* pattern, int a, int b, int c) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a, b, c);
-    return buf;
-}
 
 bool validDepartment(int d) {
     return d >= kFirstRow && d <= kLastRow;
@@ -209,55 +192,55 @@ std::vector<ListedItem> AssignScrollEntries() {
 std::string PopupPictureName(const ListedItem& item) {
     switch (item.department) {
     case 3:
-        return format("Level_3_thumb_%d_%d.png", item.column, item.variant);
+        return formatText("Level_3_thumb_%d_%d.png", item.column, item.variant);
     case 7:
         return "Level_7_thumb_1.png";
     case 9:
         return "Fish_Packet_bag.png";
     default:
-        return format("Level_%d_thumb_%d.png", item.department, item.column);
+        return formatText("Level_%d_thumb_%d.png", item.department, item.column);
     }
 }
 
 std::string ScrollThumbnailName(int department, int column) {
     switch (department) {
     case 3:
-        return format("Level_%d_thumb_%d_%d.png", 3, column,
-                      column >= 1 && column <= 6 ? Commodity_Item[column] : 0);
+        return formatText("Level_%d_thumb_%d_%d.png", 3, column,
+                          column >= 1 && column <= 6 ? Commodity_Item[column] : 0);
     case 7:
         return "Level_7_thumb_1.png";
     case 8:
-        return format("Level_8_thumb_%d.png", column);
+        return formatText("Level_8_thumb_%d.png", column);
     case 9:
         return "Fish_Packet_bag.png";
     default:
-        return format("Level_%d_thumb_%d.png", department, column);
+        return formatText("Level_%d_thumb_%d.png", department, column);
     }
 }
 
 std::string PacketPictureName(int department, int column) {
     switch (department) {
     case 1:
-        return format("Ph1_Packet_Small_%d.png", column);
+        return formatText("Ph1_Packet_Small_%d.png", column);
     case 2:
         return "Ph2_Packet_Small_1.png";
     case 3:
-        return format("Level_3_thumb_%d_%d.png", column,
-                      column >= 1 && column <= 6 ? Commodity_Item[column] : 0);
+        return formatText("Level_3_thumb_%d_%d.png", column,
+                          column >= 1 && column <= 6 ? Commodity_Item[column] : 0);
     case 4:
-        return format("Ph3_Panel3_tem%d.png", Global_Wraper);
+        return formatText("Ph3_Panel3_tem%d.png", Global_Wraper);
     case 5:
-        return format("Level_5_thumb_%d.png", column);
+        return formatText("Level_5_thumb_%d.png", column);
     case 6:
-        return format("Level_6_thumb_%d.png", column);
+        return formatText("Level_6_thumb_%d.png", column);
     case 7:
         return "Burger_Packet_1.png";
     case 8:
-        return format("Level_8_thumb_%d.png", column);
+        return formatText("Level_8_thumb_%d.png", column);
     case 9:
         return "Fish_Packet_bag.png";
     case 10:
-        return format("Level_10_thumb_%d.png", column);
+        return formatText("Level_10_thumb_%d.png", column);
     default:
         return "";
     }

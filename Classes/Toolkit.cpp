@@ -1,5 +1,8 @@
 #include "Toolkit.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "cw/actions/InstantActions.h"
 #include "cw/actions/IntervalActions.h"
 #include "cw/director/Director.h"
@@ -59,4 +62,21 @@ void TransitionRoundFade::onExit() {
         wipe_->removeFromParent();
         wipe_.reset();
     }
+}
+
+std::string formatText(const char* pattern, ...) {
+    va_list args;
+    va_start(args, pattern);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, pattern, args);
+    va_end(args);
+    std::string out;
+    if (n > 0) {
+        out.resize(size_t(n) + 1);
+        std::vsnprintf(out.data(), out.size(), pattern, again);
+        out.resize(size_t(n));
+    }
+    va_end(again);
+    return out;
 }

@@ -38,3 +38,6 @@ class TransitionRoundFade : public cw::TransitionScene {
   private:
     cw::RefPtr<cw::Sprite> wipe_;
 };
+
+// printf-style text ("Ph2_Fruits_%d_1.png"), of any length.
+std::string formatText(const char* pattern, ...) __attribute__((format(printf, 1, 2)));

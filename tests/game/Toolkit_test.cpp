@@ -114,3 +114,12 @@ TEST_F(Toolkit, RoundFadeSwapsTheScenesHalfwayAndRemovesTheWipe) {
 }
 
 } // namespace
+
+TEST(ToolkitText, FormatTextFillsThePatternWhateverItsLength) {
+    EXPECT_EQ(formatText("Ph2_Fruits_%d_%d.png", 12, 1), "Ph2_Fruits_12_1.png");
+    EXPECT_EQ(formatText("Level_%d", 10), "Level_10");
+    EXPECT_EQ(formatText("%s", ""), "");
+    // Longer than the fixed buffers the scenes once used (64..128 characters): nothing is cut.
+    const std::string name(300, 'n');
+    EXPECT_EQ(formatText("%s_%d.png", name.c_str(), 7), name + "_7.png");
+}
