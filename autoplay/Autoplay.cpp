@@ -75,11 +75,7 @@ void Autoplay::frame(cw::Director& director) {
         gestures_.clear();
         if (director.isTouchDown()) director.touchCancelled();
         if (players_.find(scene) == players_.end()) {
-            // An empty stand-in for a department this build lacks gets the fallback player, whatever
-            // is registered for the department's class.
-            cw::Node* layer = rootLayer(scene);
-            bool standIn = layer && layer->getChildrenCount() == 0;
-            players_[scene] = standIn ? makeFallbackPlayer(cls) : makeScenePlayer(cls);
+            players_[scene] = makeScenePlayer(cls);
         }
     }
     ctx_.sceneAge = ctx_.now - sceneSince_;

@@ -23,8 +23,8 @@ struct PlayContext {
     // Set by a player that cannot finish the day here (a department the game does not have yet):
     // the hub's player then leaves the day by the home button.
     bool abandonDay = false;
-    // Departments (1..10) found closed: their scene is an empty stand-in. A day whose list needs one of
-    // them cannot be finished, so the hub's player leaves it as soon as the list shows one.
+    // Departments (1..10) found closed: their scene has no player. A day whose list needs one of them
+    // cannot be finished, so the hub's player leaves it as soon as the list shows one.
     std::set<int> closedDepartments;
     // Days left by the home button or the back key because they could not be finished.
     int daysAbandoned = 0;
