@@ -33,7 +33,7 @@ constexpr int kDasher = 4;
 constexpr int kOctopus = 5;
 
 double unit() {
-    return double(arc4random()) / 4294967295.0;
+    return RandomUnit();
 }
 
 std::string key(const char* name, int index) {

@@ -53,7 +53,7 @@ void OpenMissedDepartments(KeyValueStore& s, int coins) {
 } // namespace
 
 float Complete_Screen::SwayAngle(uint32_t draw) {
-    return float(2.0 + 2.0 * (double(draw) / 4294967296.0));
+    return float(2.0 + 2.0 * FractionOf(draw));
 }
 
 RefPtr<Scene> Complete_Screen::scene() {

@@ -119,7 +119,7 @@ bool rowDiffersFromSnapshot(int department) {
 }
 
 double unitRandom() {
-    return double(arc4random()) / 4294967296.0;
+    return RandomFraction();
 }
 
 cw::KeyValueStore& store() {

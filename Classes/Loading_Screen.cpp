@@ -39,7 +39,7 @@ void Loading_Screen::Create_Loading_Screen() {
         if (k > 0) x += 350;
         auto cloud = cw::Sprite::create("Loading_cloud.png");
         cloud->setPosition(x, y);
-        const double r = double(arc4random()) / 4294967295.0;
+        const double r = RandomUnit();
         cloud->setScale(float(0.65 + 0.3 * r));
         const float t = float(25 + arc4random() % 11);
         const cw::Vec2 reentry(float(1200 + arc4random() % 601), float(650 + arc4random() % 131));

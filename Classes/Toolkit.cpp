@@ -5,6 +5,7 @@
 
 #include "cw/actions/InstantActions.h"
 #include "cw/actions/IntervalActions.h"
+#include "cw/base/Random.h"
 #include "cw/director/Director.h"
 
 void TapSound() {
@@ -79,4 +80,12 @@ std::string formatText(const char* pattern, ...) {
     }
     va_end(again);
     return out;
+}
+
+double RandomUnit() {
+    return UnitOf(arc4random());
+}
+
+double RandomFraction() {
+    return FractionOf(arc4random());
 }

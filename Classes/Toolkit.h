@@ -6,6 +6,7 @@
 #include "cw/scene/Node.h"
 #include "cw/scene/Sprite.h"
 
+#include <cstdint>
 #include <string>
 
 // Plays "Other button.mp3" once.
@@ -41,3 +42,15 @@ class TransitionRoundFade : public cw::TransitionScene {
 
 // printf-style text ("Ph2_Fruits_%d_1.png"), of any length.
 std::string formatText(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+// A 32-bit draw as a fraction: RandomUnit is draw / (2^32 - 1), in 0..1 with both ends reached;
+// RandomFraction is draw / 2^32, in [0, 1). Each place uses the one its behaviour is written with.
+constexpr double UnitOf(uint32_t draw) {
+    return double(draw) / 4294967295.0;
+}
+constexpr double FractionOf(uint32_t draw) {
+    return double(draw) / 4294967296.0;
+}
+// The same of a fresh arc4random() draw.
+double RandomUnit();
+double RandomFraction();

@@ -37,7 +37,7 @@ constexpr float kItemNameTime = 2.5f;
 
 // base + span * u / (2^32 - 1): a coordinate drawn between base and base + span.
 float drawCoordinate(float base, float span) {
-    return base + span * float(double(arc4random()) / 4294967295.0);
+    return base + span * float(RandomUnit());
 }
 
 } // namespace

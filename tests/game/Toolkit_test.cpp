@@ -123,3 +123,12 @@ TEST(ToolkitText, FormatTextFillsThePatternWhateverItsLength) {
     const std::string name(300, 'n');
     EXPECT_EQ(formatText("%s_%d.png", name.c_str(), 7), name + "_7.png");
 }
+
+TEST(ToolkitRandom, UnitReachesOneAndFractionStopsShortOfIt) {
+    EXPECT_EQ(UnitOf(0), 0.0);
+    EXPECT_EQ(UnitOf(0xFFFFFFFFu), 1.0);
+    EXPECT_EQ(FractionOf(0), 0.0);
+    EXPECT_LT(FractionOf(0xFFFFFFFFu), 1.0);
+    EXPECT_EQ(FractionOf(0x80000000u), 0.5);
+    EXPECT_EQ(UnitOf(0x80000000u), 2147483648.0 / 4294967295.0);
+}
