@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the art pack generator and the tests need.
+# Installs the Debian packages the build, the art pack generator and the tests need, and any further
+# packages named as arguments (the window benchmarks' script adds its own that way).
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
@@ -9,6 +10,7 @@ packages=(
   espeak-ng lame sox
   fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-noto-core fonts-urw-base35
   clang clang-tidy libclang-rt-14-dev time
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do
