@@ -25,6 +25,14 @@ void StopAllEffects() {
     if (cw::Director::exists()) cw::Director::instance()->audio().stopAllEffects();
 }
 
+cw::Sprite* AddSprite(cw::Node* parent, const std::string& file, cw::Vec2 position, int z, float scale) {
+    auto sprite = cw::Sprite::create(file);
+    sprite->setPosition(position);
+    if (scale != 1.0f) sprite->setScale(scale);
+    parent->addChild(sprite, z);
+    return sprite.get();
+}
+
 bool isObjectIntersect_WithAnchor(cw::Vec2 point, cw::Node* node, cw::Node* space) {
     if (!node || !space) return false;
     if (node->getParent() == space) return node->getBoundingBox().containsPoint(point);

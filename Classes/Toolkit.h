@@ -40,6 +40,11 @@ class TransitionRoundFade : public cw::TransitionScene {
     cw::RefPtr<cw::Sprite> wipe_;
 };
 
+// A sprite of picture `file` at `position`, scaled by `scale`, added to `parent` at `z`. Returns the
+// sprite, which `parent` keeps alive; scenes hold it as a plain pointer as they do any child.
+cw::Sprite* AddSprite(cw::Node* parent, const std::string& file, cw::Vec2 position, int z = 0,
+                      float scale = 1.0f);
+
 // printf-style text ("Ph2_Fruits_%d_1.png"), of any length.
 std::string formatText(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 

@@ -113,6 +113,22 @@ TEST_F(Toolkit, RoundFadeSwapsTheScenesHalfwayAndRemovesTheWipe) {
     EXPECT_TRUE(h.findByPicture("RoundFade_Wipe.png").empty());
 }
 
+TEST_F(Toolkit, AddSpritePlacesScalesAndAddsThePicture) {
+    StartHarness();
+    auto parent = cw::Node::create();
+    cw::Sprite* plain = AddSprite(parent.get(), "P4_commodityView_Bg.png", {512, 384});
+    cw::Sprite* scaled = AddSprite(parent.get(), "Phase3_Wrong-Object-Icon.png", {177, 393}, 100, 0);
+    ASSERT_EQ(parent->getChildren().size(), 2u);
+    EXPECT_EQ(plain->getParent(), parent.get());
+    EXPECT_EQ(plain->pictureName(), "P4_commodityView_Bg.png");
+    EXPECT_EQ(plain->getPosition(), cw::Vec2(512, 384));
+    EXPECT_EQ(plain->getLocalZOrder(), 0);
+    EXPECT_EQ(plain->getScale(), 1.0f);
+    EXPECT_EQ(scaled->getLocalZOrder(), 100);
+    EXPECT_EQ(scaled->getScale(), 0.0f);
+    EXPECT_EQ(scaled->getPosition(), cw::Vec2(177, 393));
+}
+
 } // namespace
 
 TEST(ToolkitText, FormatTextFillsThePatternWhateverItsLength) {
