@@ -1,6 +1,7 @@
 #include "Phase_3.h"
 
 #include "CustomActions.h"
+#include "DepartmentVocals.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
 #include "Toolkit.h"
@@ -12,13 +13,6 @@
 using namespace cw;
 
 namespace {
-
-// Cheering (1..11) and try-again (12..14) vocals by index.
-const std::vector<std::string> kVocals = {"AWESOME .mp3",        "FANTASTIC .mp3",     "GENIUS .mp3",
-                                          "GOOD JOB .mp3",       "GREAT .mp3",         "IMPRESSIVE .mp3",
-                                          "THAT'S AWESOME.mp3",  "THAT'S NICE .mp3",   "WONDERFUL .mp3",
-                                          "YOU ARE CLEVER .mp3", "YOU ARE GREAT .mp3", "NOT THAT 1.mp3",
-                                          "OH NOT THAT 1 .mp3",  "TRY ANOTHER 1.mp3"};
 
 const char* const kKindNames[6] = {"BAG .mp3",   "CUP .mp3",        "HAIR DRYER .mp3",
                                    "SPRAY .mp3", "TISSUE BOX .mp3", "TOY .mp3"};
@@ -239,7 +233,7 @@ void Phase_3::ItemName1() {
 }
 
 void Phase_3::playVocal() {
-    Frame.playVocal(kVocals, Frame.VocalIndex, background_, 1.5f);
+    Frame.playVocal(CheerVocals(), Frame.VocalIndex, background_, 1.5f);
 }
 
 void Phase_3::pulseObject(int slot, int variant) {
@@ -381,7 +375,7 @@ void Phase_3::pickedRight(int s, int v) {
                                                      ScaleTo::create(0.2f, 0.75f)));
     }
 
-    Frame.VocalIndex = int(arc4random() % 11) + 1;
+    Frame.VocalIndex = int(arc4random() % kCheerVocalCount) + kFirstCheerVocal;
     playVocal();
 
     if (Picked_Count >= Total_Item) {
@@ -414,7 +408,7 @@ void Phase_3::pickedWrong(int s, int v) {
                          SoundAction::create("wrong tap.mp3", 0.5f), DelayTime::create(0.2f),
                          CallFunc::create([this] { Check_Complete(); })));
 
-    Frame.VocalIndex = int(arc4random() % 3) + 12;
+    Frame.VocalIndex = int(arc4random() % kTryAgainVocalCount) + kFirstTryAgainVocal;
     playVocal();
     // The reminder pulses of the panel wait the zoom delay of this answer.
     scheduleOnce([this](float) { Common_Panel_Zoom(); }, Zoom_Delay, "Common_Panel_Zoom");

@@ -1,6 +1,7 @@
 #include "Phase_5.h"
 
 #include "CustomActions.h"
+#include "DepartmentVocals.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
 #include "Toolkit.h"
@@ -14,21 +15,16 @@ using namespace cw;
 
 namespace {
 
-// playVocal's table: entry prompts (1, 2), cheering (3..11), try again (12..14).
-const std::vector<std::string> kVocals = {"CHOOSE THE DRINK THAT SHOWN ON THE LIST .mp3",
-                                          "CHOOSE THE RIGHT DRINK FOR THEM .mp3",
-                                          "GENIUS .mp3",
-                                          "GOOD JOB .mp3",
-                                          "GREAT .mp3",
-                                          "IMPRESSIVE .mp3",
-                                          "THAT'S AWESOME.mp3",
-                                          "THAT'S NICE .mp3",
-                                          "WONDERFUL .mp3",
-                                          "YOU ARE CLEVER .mp3",
-                                          "YOU ARE GREAT .mp3",
-                                          "NOT THAT 1.mp3",
-                                          "OH NOT THAT 1 .mp3",
-                                          "TRY ANOTHER 1.mp3"};
+// playVocal's table: the two entry prompts over the first rows of the cheering and try-again table,
+// so the drinks machine cheers from the rows after them.
+constexpr int kEntryPrompts = 2;
+constexpr int kFirstOwnCheer = kFirstCheerVocal + kEntryPrompts;
+constexpr int kOwnCheers = kCheerVocalCount - kEntryPrompts;
+const std::vector<std::string>& vocals() {
+    static const std::vector<std::string> table = CheerVocalsOpeningWith(
+        {"CHOOSE THE DRINK THAT SHOWN ON THE LIST .mp3", "CHOOSE THE RIGHT DRINK FOR THEM .mp3"});
+    return table;
+}
 
 const char* const kDrinkNames[Phase_5::kDrinks] = {"SODA CAN .mp3",  "GRAPE JUICE .mp3", "WATER .mp3",
                                                    "BEENS .mp3",     "MANGO JUICE .mp3", "GUAVA JUICE .mp3",
@@ -117,7 +113,7 @@ bool Phase_5::init() {
     Create_background();
     Left_Panel_Create();
 
-    Frame.VocalIndex = int(arc4random() & 1) + 1;
+    Frame.VocalIndex = int(arc4random() & 1) + 1; // one of the two entry prompts
     scheduleOnce([this](float) { playVocal(); }, 0.5f, "playVocal");
     scheduleOnce([this](float) { Common_Panel_Zoom(); }, 0.9f, "Common_Panel_Zoom");
     schedule([this](float) { ObjectZoomInOut(); }, 4.0f, "ObjectZoomInOut");
@@ -289,7 +285,7 @@ void Phase_5::Vibrate_machine() {
 // ================================================================================================
 
 void Phase_5::playVocal() {
-    Frame.playVocal(kVocals, Frame.VocalIndex, background_, 1.5f);
+    Frame.playVocal(vocals(), Frame.VocalIndex, background_, 1.5f);
 }
 
 void Phase_5::sayName(int slot) {
@@ -476,7 +472,7 @@ void Phase_5::pickedWrong() {
                          SoundAction::create("wrong tap.mp3", 0.2f), pulseTwice(0.75f, 0.6f),
                          DelayTime::create(1.0f), ScaleTo::create(0, 0.0f)));
 
-    Frame.VocalIndex = int(arc4random() % 3) + 12;
+    Frame.VocalIndex = int(arc4random() % kTryAgainVocalCount) + kFirstTryAgainVocal;
     scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
     Is_Dragging = false;
 }
@@ -516,7 +512,7 @@ void Phase_5::Right_Sign_Check() {
             TouchOff();
             scheduleOnce([this](float) { LevelComplete(); }, 1.0f, "LevelComplete");
         }
-        Frame.VocalIndex = int(arc4random() % 9) + 3;
+        Frame.VocalIndex = int(arc4random() % kOwnCheers) + kFirstOwnCheer;
         scheduleOnce([this](float) { playVocal(); }, 1.0f, "playVocal");
         return;
     }
