@@ -1,6 +1,7 @@
 #include "Phase_10.h"
 
 #include "CustomActions.h"
+#include "DepartmentVocals.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
 #include "SkeletonHelpers.h"
@@ -19,12 +20,62 @@ namespace {
 // The design scale factors are 1 on both axes, so the uniform scale (their mean) is 1 too.
 constexpr float u = 1.0f;
 
-// Cheering (1..11) and try-again (12..14) vocals by index.
-const std::vector<std::string> kVocals = {"AWESOME .mp3",        "FANTASTIC .mp3",     "GENIUS .mp3",
-                                          "GOOD JOB .mp3",       "GREAT .mp3",         "IMPRESSIVE .mp3",
-                                          "THAT'S AWESOME.mp3",  "THAT'S NICE .mp3",   "WONDERFUL .mp3",
-                                          "YOU ARE CLEVER .mp3", "YOU ARE GREAT .mp3", "NOT THAT 1.mp3",
-                                          "OH NOT THAT 1 .mp3",  "TRY ANOTHER 1.mp3"};
+// Timings, in seconds.
+constexpr float kHintInterval = 2.5f;       // the listed tool pulses while it has not been used
+constexpr float kPanelReminderDelay = 1.0f; // the side panel's reminder pulse after the build
+constexpr float kEntryVocalDelay = 0.5f;
+constexpr float kIdleCycleStart = 1.2f; // the cat's idle cycle begins after the build
+constexpr float kIdleCycleInterval = 1.0f;
+constexpr float kPulseStep = 0.2f;          // each way of a tool, swatch, button or icon pulse
+constexpr float kSwatchFanOutTime = 0.3f;   // swatches leave the tool and grow
+constexpr float kSwatchFadeInTime = 0.5f;   // then become usable (opacity 255)
+constexpr float kSwatchFoldTime = 0.3f;     // back into the tool after a wrong use
+constexpr float kTiltTime = 0.2f;           // the brush or lipstick turns before it is used
+constexpr float kBrushStrokeTime = 0.1f;    // each move of the brush over a cheek or an eyelid
+constexpr float kLipstickStrokeTime = 0.2f; // each move of the lipstick over the lips
+constexpr float kNecklaceDropTime = 0.2f;
+constexpr float kNecklaceJudgeDelay = 0.4f; // the necklace is judged this long after the release
+constexpr float kNecklaceTouchOnDelay = 1.0f;
+constexpr float kAppreciationDelay = 1.0f; // the cheer or try-again vocal after the judgement
+constexpr float kVocalThrottle = 1.5f;     // a vocal asked for sooner after the last is dropped
+constexpr float kAfterLaughPause = 0.2f;   // the idle cycle resumes this long after "Happy"
+constexpr float kWrongTouchOnDelay = 0.5f;
+constexpr float kMakeupClearDelay = 1.5f; // a wrong use's makeup goes this long after the judgement
+constexpr float kSignGrowTime = 0.2f;
+constexpr float kLastBurstDelay = 0.2f; // the third burst after the first two
+constexpr float kCompleteDelay = 0.8f;  // Level_Complete after a right judgement
+constexpr float kReturnDelay = 2.0f;    // ReplaceScene after Level_Complete
+
+// Places, in design units, and z-orders on the department layer (in the tool panel where noted).
+constexpr Vec2 kPanelCentre{921, 345}; // the panel picture; the brush and lipstick wait here
+constexpr Vec2 kCatPlace{462, -250};
+constexpr float kCatScaleX = 0.8f, kCatScaleY = 1.0f;
+constexpr float kCarryLift = 50;     // a carried item sits this far above the finger
+constexpr float kWrongIconDrop = 30; // the wrong icon sits this far below the swatch place
+constexpr float kSignScale = 0.75f;  // the right sign's size once shown
+constexpr Vec2 kLastBurstPlace{71, 405};
+constexpr int kBackgroundZ = 0, kCatZ = 3, kToolPanelZ = 4, kNecklaceZ = 25, kCarriedZ = 30, kWrongIconZ = 55,
+              kParticleZ = 100;
+constexpr int kPanelPictureZ = 3, kToolZ = 4, kSwatchZ = 5; // in the tool panel
+constexpr uint8_t kSwatchResting = 254;                     // folded or fanning out: not yet usable
+
+// The brush's way over the cat: it tilts, rubs twice between two points on the left cheek (eyelid),
+// goes to the right one and rubs twice there.
+struct BrushPath {
+    float tilt; // degrees clockwise
+    Vec2 left[2];
+    Vec2 toRight;
+    Vec2 right[2];
+};
+constexpr BrushPath kBlushPath = {-30, {{295, 194}, {335, 194}}, {689, 196}, {{751, 225}, {683, 220}}};
+constexpr BrushPath kShadowPath = {180, {{362, 613}, {271, 612}}, {518, 614}, {{537, 617}, {617, 617}}};
+constexpr float kLipstickTilt = -30;
+// The lipstick's one pass over the lips.
+constexpr Vec2 kLipstickPath[4] = {{438, 196}, {564, 200}, {445, 176}, {566, 179}};
+
+// Where the bursts of a right use go, by tool (the second only for blush and eye shadow).
+constexpr Vec2 kFirstBurst[4] = {{259.404694f, 321.986053f}, {318, 482}, {443, 284}, {448, 122}};
+constexpr Vec2 kSecondBurst[2] = {{652, 324}, {559, 480}};
 
 const char* const kToolNames[4] = {"BLUSH .mp3", "EYE SHADOW .mp3", "LIP STICK .mp3", "NECKLESS .mp3"};
 const char* const kBlushColours[4] = {"Green", "Purple", "Yellow", "Pink"};
@@ -114,7 +165,7 @@ bool Phase_10::init() {
     for (int k = 0; k < 3; ++k) {
         auto particles = ParticleSetup::create();
         if (!particles) continue;
-        addChild(particles, 100);
+        addChild(particles, kParticleZ);
         P10_Prtcl[k] = particles;
     }
 
@@ -126,10 +177,10 @@ bool Phase_10::init() {
     Create_Scroll();
     Scroll_In();
 
-    schedule([this](float) { ObjectZoom(); }, 2.5f, "ObjectZoom");
+    schedule([this](float) { ObjectZoom(); }, kHintInterval, "ObjectZoom");
     TouchOn();
-    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 1.0f, "Common_Panel_Zoom");
-    scheduleOnce([this](float) { EntryVocal(); }, 0.5f, "EntryVocal");
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, kPanelReminderDelay, "Common_Panel_Zoom");
+    scheduleOnce([this](float) { EntryVocal(); }, kEntryVocalDelay, "EntryVocal");
     Frame.Create_Home_Button();
     return true;
 }
@@ -139,7 +190,7 @@ void Phase_10::Create_Background() {
     bg->setPosition(512, 384);
     const Size size = bg->getContentSize();
     if (size.width > 0 && size.height > 0) bg->setScale(1024 / size.width, 768 / size.height);
-    addChild(bg, 0);
+    addChild(bg, kBackgroundZ);
     background_ = bg;
     // The cheering vocal and the item name share the background as their timer.
     Frame.ItemNameTimer = bg;
@@ -147,38 +198,36 @@ void Phase_10::Create_Background() {
 
 void Phase_10::Right_Panel_Create() {
     auto panel = Layer::create();
-    addChild(panel, 4);
+    addChild(panel, kToolPanelZ);
     toolPanel_ = panel;
 
-    auto picture = Sprite::create("P10_Panel.png");
-    picture->setPosition(921, 345);
-    panel->addChild(picture, 3);
+    AddSprite(panel, "P10_Panel.png", kPanelCentre, kPanelPictureZ);
 
     for (int t = 0; t < kTools; ++t) {
         auto tool = Sprite::create(formatText("P10_Tool%d.png", t));
         tool->setPosition(kToolPlaces[t]);
         tool->setTag(0);
-        panel->addChild(tool, 4);
+        panel->addChild(tool, kToolZ);
         tools_[t] = tool;
     }
     for (int c = 0; c < kColours; ++c) {
         auto swatch = Sprite::create(formatText("P10_Common_Thumb%d.png", c));
         swatch->setPosition(kSwatchPlaces[c]);
         swatch->setScale(0);
-        swatch->setOpacity(254);
-        panel->addChild(swatch, 5);
+        swatch->setOpacity(kSwatchResting);
+        panel->addChild(swatch, kSwatchZ);
         swatches_[c] = swatch;
     }
 
     auto brush = Sprite::create("Character_MoveBrush0.png");
-    brush->setPosition(921, 345);
+    brush->setPosition(kPanelCentre);
     brush->setVisible(false);
-    addChild(brush, 30);
+    addChild(brush, kCarriedZ);
     brush_ = brush;
     auto lipstick = Sprite::create("Character_MoveLipstick0.png");
-    lipstick->setPosition(921, 345);
+    lipstick->setPosition(kPanelCentre);
     lipstick->setVisible(false);
-    addChild(lipstick, 30);
+    addChild(lipstick, kCarriedZ);
     lipstick_ = lipstick;
 }
 
@@ -186,20 +235,20 @@ void Phase_10::Create_Character() {
     auto necklace = Sprite::create("Character_Necklace0.png");
     necklace->setPosition(kNecklacePlace);
     necklace->setVisible(false);
-    addChild(necklace, 25);
+    addChild(necklace, kNecklaceZ);
     necklace_ = necklace;
 }
 
 void Phase_10::Create_json() {
     auto cat = CreateSkeleton("Cat.json", "Cat.atlas", 1.0f);
     cat->setToSetupPose();
-    cat->setPosition(462, -250);
-    cat->setScale(0.8f, 1.0f);
+    cat->setPosition(kCatPlace);
+    cat->setScale(kCatScaleX, kCatScaleY);
     cat->setAnimation(kTrack, "Idle", false);
-    addChild(cat, 3);
+    addChild(cat, kCatZ);
     cat_ = cat;
     Hide_Slots();
-    scheduleOnce([this](float) { Random_AnimationCall(); }, 1.2f, "Random_AnimationCall");
+    scheduleOnce([this](float) { Random_AnimationCall(); }, kIdleCycleStart, "Random_AnimationCall");
 }
 
 void Phase_10::Left_Panel_Create() {
@@ -223,7 +272,7 @@ void Phase_10::Left_Panel_Create() {
 void Phase_10::Create_Scroll() {
     auto wrong = Sprite::create("Phase3_Wrong-Object-Icon.png");
     wrong->setScale(0);
-    addChild(wrong, 55);
+    addChild(wrong, kWrongIconZ);
     wrongIcon_ = wrong;
 
     Frame.Scroll_Callback = [this](MenuItem* item) { Scroll_Action(item); };
@@ -238,12 +287,13 @@ void Phase_10::Create_Scroll() {
 void Phase_10::Scroll_Action(MenuItem* item) {
     if (!item) return;
     auto pulseButton = [](Node* button) {
-        button->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * u), ScaleTo::create(0.2f, u)));
+        button->runAction(
+            Sequence::create(ScaleTo::create(kPulseStep, 1.1f * u), ScaleTo::create(kPulseStep, u)));
     };
-    if (item->getTag() == 3000 && Frame.UpButton && Frame.UpButton->getOpacity() == 255) {
+    if (item->getTag() == kPanelUpTag && Frame.UpButton && Frame.UpButton->getOpacity() == 255) {
         PutSound();
         pulseButton(item);
-    } else if (item->getTag() == 4000 && Frame.DownButton && Frame.DownButton->getOpacity() == 255) {
+    } else if (item->getTag() == kPanelDownTag && Frame.DownButton && Frame.DownButton->getOpacity() == 255) {
         TapSound();
         pulseButton(item);
     }
@@ -252,8 +302,8 @@ void Phase_10::Scroll_Action(MenuItem* item) {
 
 void Phase_10::ObjectZoom() {
     if (Total_Item != 1 || !validIndex(WhichPanel1) || Frame.Is_Entry_Got(0)) return;
-    tools_[WhichPanel1]->runAction(
-        Repeat::create(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f)), 2));
+    tools_[WhichPanel1]->runAction(Repeat::create(
+        Sequence::create(ScaleTo::create(kPulseStep, 1.1f), ScaleTo::create(kPulseStep, 1.0f)), 2));
 }
 
 void Phase_10::EntryVocal() {
@@ -266,7 +316,7 @@ void Phase_10::ItemName() {
 }
 
 void Phase_10::Appreciation() {
-    Frame.playVocal(kVocals, Frame.VocalIndex, background_, 1.5f);
+    Frame.playVocal(CheerVocals(), Frame.VocalIndex, background_, kVocalThrottle);
 }
 
 // ================================================================================================
@@ -274,7 +324,7 @@ void Phase_10::Appreciation() {
 // ================================================================================================
 
 void Phase_10::Random_AnimationCall() {
-    schedule([this](float) { Random_Animation(); }, 1.0f, "Random_Animation");
+    schedule([this](float) { Random_Animation(); }, kIdleCycleInterval, "Random_Animation");
 }
 
 void Phase_10::Random_Animation() {
@@ -360,7 +410,7 @@ void Phase_10::ChangeLipstickColor() {
 // ================================================================================================
 
 void Phase_10::pulseSprite(Sprite* sprite) {
-    sprite->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f)));
+    sprite->runAction(Sequence::create(ScaleTo::create(kPulseStep, 1.1f), ScaleTo::create(kPulseStep, 1.0f)));
 }
 
 bool Phase_10::onTouchBegan(const Touch& touch) {
@@ -402,10 +452,10 @@ void Phase_10::TextureChangeOnTap() {
         Sprite* swatch = swatches_[c];
         swatch->stopAllActions();
         swatch->setPosition(kToolPlaces[Chosen_Tool]);
-        swatch->setOpacity(254);
-        swatch->runAction(Sequence::create(
-            Spawn::create(ScaleTo::create(0.3f, 1.0f), MoveTo::create(0.3f, kSwatchPlaces[c])),
-            FadeTo::create(0.5f, 255)));
+        swatch->setOpacity(kSwatchResting);
+        swatch->runAction(Sequence::create(Spawn::create(ScaleTo::create(kSwatchFanOutTime, 1.0f),
+                                                         MoveTo::create(kSwatchFanOutTime, kSwatchPlaces[c])),
+                                           FadeTo::create(kSwatchFadeInTime, 255)));
     }
 }
 
@@ -439,7 +489,7 @@ Sprite* Phase_10::carried() const {
 void Phase_10::onTouchMoved(const Touch& touch) {
     Frame.Touch_Point = convertToNodeSpace(touch.location);
     if (!Is_Dragging) return;
-    if (Sprite* item = carried()) item->setPosition(Frame.Touch_Point.x, Frame.Touch_Point.y + 50);
+    if (Sprite* item = carried()) item->setPosition(Frame.Touch_Point.x, Frame.Touch_Point.y + kCarryLift);
 }
 
 void Phase_10::onTouchEnded(const Touch& touch) {
@@ -478,25 +528,33 @@ void Phase_10::applyBrush() {
     const bool blush = Chosen_Tool == kBlush;
     cat_->setAnimation(kTrack, blush ? "Blus" : "Eye_Shedow", false);
     PlayEffect(blush ? "Cat_Blus.mp3" : "Cat_Eye_Shedow.mp3");
-    auto to = [](Vec2 p) { return MoveTo::create(0.1f, p); };
+    auto to = [](Vec2 p) { return MoveTo::create(kBrushStrokeTime, p); };
     auto call = [this](void (Phase_10::*step)()) {
         return CallFunc::create([this, step] { (this->*step)(); });
     };
+    const BrushPath& path = blush ? kBlushPath : kShadowPath;
+    std::vector<RefPtr<FiniteTimeAction>> steps{RotateTo::create(kTiltTime, path.tilt)};
+    auto rubTwice = [&](const Vec2(&between)[2], void (Phase_10::*show)()) {
+        steps.push_back(call(&Phase_10::RubSound));
+        for (int i = 0; i < 2; ++i) {
+            steps.push_back(to(between[0]));
+            steps.push_back(to(between[1]));
+        }
+        steps.push_back(call(&Phase_10::RubSoundStop));
+        steps.push_back(call(show));
+    };
+    rubTwice(path.left, &Phase_10::Show_LeftSlots);
+    steps.push_back(to(path.toRight));
+    rubTwice(path.right, &Phase_10::Show_RightSlots);
+    // Blush is judged before the brush hides, eye shadow after.
     if (blush) {
-        brush_->runAction(Sequence::create(
-            RotateTo::create(0.2f, -30), call(&Phase_10::RubSound), to({295, 194}), to({335, 194}),
-            to({295, 194}), to({335, 194}), call(&Phase_10::RubSoundStop), call(&Phase_10::Show_LeftSlots),
-            to({689, 196}), call(&Phase_10::RubSound), to({751, 225}), to({683, 220}), to({751, 225}),
-            to({683, 220}), call(&Phase_10::RubSoundStop), call(&Phase_10::Show_RightSlots),
-            call(&Phase_10::SubPanelHide), Hide::create()));
+        steps.push_back(call(&Phase_10::SubPanelHide));
+        steps.push_back(Hide::create());
     } else {
-        brush_->runAction(Sequence::create(
-            RotateTo::create(0.2f, 180), call(&Phase_10::RubSound), to({362, 613}), to({271, 612}),
-            to({362, 613}), to({271, 612}), call(&Phase_10::RubSoundStop), call(&Phase_10::Show_LeftSlots),
-            to({518, 614}), call(&Phase_10::RubSound), to({537, 617}), to({617, 617}), to({537, 617}),
-            to({617, 617}), call(&Phase_10::RubSoundStop), call(&Phase_10::Show_RightSlots), Hide::create(),
-            call(&Phase_10::SubPanelHide)));
+        steps.push_back(Hide::create());
+        steps.push_back(call(&Phase_10::SubPanelHide));
     }
+    brush_->runAction(Sequence::createWithVector(std::move(steps)));
 }
 
 void Phase_10::applyLipstick() {
@@ -504,11 +562,11 @@ void Phase_10::applyLipstick() {
     unschedule("TouchOn");
     Frame.TouchOff();
     PlayEffect("Cat_Lipstick.mp3");
-    auto to = [](Vec2 p) { return MoveTo::create(0.2f, p); };
-    lipstick_->runAction(Sequence::create(RotateTo::create(0.2f, -30),
-                                          CallFunc::create([this] { ChangeLipstickColor(); }), to({438, 196}),
-                                          to({564, 200}), to({445, 176}), to({566, 179}), Hide::create(),
-                                          CallFunc::create([this] { SubPanelHide(); })));
+    auto to = [](Vec2 p) { return MoveTo::create(kLipstickStrokeTime, p); };
+    lipstick_->runAction(Sequence::create(
+        RotateTo::create(kTiltTime, kLipstickTilt), CallFunc::create([this] { ChangeLipstickColor(); }),
+        to(kLipstickPath[0]), to(kLipstickPath[1]), to(kLipstickPath[2]), to(kLipstickPath[3]),
+        Hide::create(), CallFunc::create([this] { SubPanelHide(); })));
 }
 
 void Phase_10::applyNecklace() {
@@ -517,10 +575,10 @@ void Phase_10::applyNecklace() {
     Frame.TouchOff();
     cat_->setAnimation(kTrack, "Necklace", false);
     PlayEffect("Cat_Necklace.mp3");
-    necklace_->runAction(Sequence::create(MoveTo::create(0.2f, kNecklacePlace),
+    necklace_->runAction(Sequence::create(MoveTo::create(kNecklaceDropTime, kNecklacePlace),
                                           CallFunc::create([this] { ShowNecklace(); }), Hide::create()));
-    scheduleOnce([this](float) { TouchOn(); }, 1.0f, "TouchOn");
-    scheduleOnce([this](float) { SubPanelHide(); }, 0.4f, "SubPanelHide");
+    scheduleOnce([this](float) { TouchOn(); }, kNecklaceTouchOnDelay, "TouchOn");
+    scheduleOnce([this](float) { SubPanelHide(); }, kNecklaceJudgeDelay, "SubPanelHide");
 }
 
 // ================================================================================================
@@ -538,40 +596,42 @@ void Phase_10::SubPanelHide() {
     if (Frame.Scroll_Counter > 5) Scroll_To_First();
     cat_->addAnimation(kTrack, "Happy_After_Blus", false);
     PlayEffect("Cat_Happy_After_Blus.mp3");
-    Frame.VocalIndex = int(arc4random() % 11) + 1;
-    scheduleOnce([this](float) { Appreciation(); }, 1.0f, "Appreciation");
+    Frame.VocalIndex = int(arc4random() % kCheerVocalCount) + kFirstCheerVocal;
+    scheduleOnce([this](float) { Appreciation(); }, kAppreciationDelay, "Appreciation");
 }
 
 void Phase_10::judgedWrong() {
-    Frame.VocalIndex = int(arc4random() % 3) + 12;
-    scheduleOnce([this](float) { Appreciation(); }, 1.0f, "Appreciation");
+    Frame.VocalIndex = int(arc4random() % kTryAgainVocalCount) + kFirstTryAgainVocal;
+    scheduleOnce([this](float) { Appreciation(); }, kAppreciationDelay, "Appreciation");
 
     cat_->addAnimation(kTrack, "Happy", false);
     PlayEffect("Cat_Happy.mp3");
-    scheduleOnce([this](float) { Random_AnimationCall(); }, GetAnimationDuration(cat_, "Happy") + 0.2f,
-                 "Random_AnimationCall");
+    scheduleOnce([this](float) { Random_AnimationCall(); },
+                 GetAnimationDuration(cat_, "Happy") + kAfterLaughPause, "Random_AnimationCall");
 
     Open_Tool = -1;
     const Vec2 home = validIndex(Chosen_Tool) ? kToolPlaces[Chosen_Tool] : kToolPlaces[0];
     for (auto* swatch : swatches_) {
         // A pulse still running would grow a folded swatch again.
         swatch->stopAllActions();
-        swatch->setOpacity(254);
-        swatch->runAction(Spawn::create(ScaleTo::create(0.3f, 0), MoveTo::create(0.3f, home)));
+        swatch->setOpacity(kSwatchResting);
+        swatch->runAction(
+            Spawn::create(ScaleTo::create(kSwatchFoldTime, 0), MoveTo::create(kSwatchFoldTime, home)));
     }
 
     const Vec2 place = validIndex(Chosen_Tool) ? kSwatchPlaces[Chosen_Tool] : kSwatchPlaces[0];
     wrongIcon_->stopAllActions();
-    wrongIcon_->setPosition(place.x, place.y - 30);
+    wrongIcon_->setPosition(place.x, place.y - kWrongIconDrop);
     wrongIcon_->setVisible(true);
     wrongIcon_->runAction(Sequence::create(
-        Repeat::create(Sequence::create(ScaleTo::create(0.2f, 0.85f), ScaleTo::create(0.2f, 0.75f)), 2),
+        Repeat::create(
+            Sequence::create(ScaleTo::create(kPulseStep, 0.85f), ScaleTo::create(kPulseStep, 0.75f)), 2),
         CallFuncN::create([](Node* n) { n->setScale(0); }), Hide::create()));
 
     lipstick_->setVisible(false);
     brush_->setVisible(false);
-    scheduleOnce([this](float) { TouchOn(); }, 0.5f, "TouchOn");
-    scheduleOnce([this](float) { Hide_Slots(); }, 1.5f, "Hide_Slots");
+    scheduleOnce([this](float) { TouchOn(); }, kWrongTouchOnDelay, "TouchOn");
+    scheduleOnce([this](float) { Hide_Slots(); }, kMakeupClearDelay, "Hide_Slots");
 }
 
 void Phase_10::Show_Particle() {
@@ -581,16 +641,14 @@ void Phase_10::Show_Particle() {
     unschedule("Enable_KeyBack");
     if (!Frame.Thumbnails.empty() && Frame.Thumbnails[0]) Frame.Thumbnails[0]->setColor({100, 100, 100});
     if (!Frame.RightSigns.empty() && Frame.RightSigns[0])
-        Frame.RightSigns[0]->runAction(EaseBackOut::create(ScaleTo::create(0.2f, 0.75f)));
+        Frame.RightSigns[0]->runAction(EaseBackOut::create(ScaleTo::create(kSignGrowTime, kSignScale)));
 
-    static const Vec2 kFirst[4] = {{259.404694f, 321.986053f}, {318, 482}, {443, 284}, {448, 122}};
-    static const Vec2 kSecond[2] = {{652, 324}, {559, 480}};
     const int t = validIndex(Chosen_Tool) ? Chosen_Tool : 0;
-    if (P10_Prtcl[0]) P10_Prtcl[0]->ResetParticle(false, kFirst[t], 0);
-    if (t < 2 && P10_Prtcl[1]) P10_Prtcl[1]->ResetParticle(false, kSecond[t], 0);
-    if (P10_Prtcl[2]) P10_Prtcl[2]->ResetParticle(false, {71, 405}, 0.2f);
+    if (P10_Prtcl[0]) P10_Prtcl[0]->ResetParticle(false, kFirstBurst[t], 0);
+    if (t < 2 && P10_Prtcl[1]) P10_Prtcl[1]->ResetParticle(false, kSecondBurst[t], 0);
+    if (P10_Prtcl[2]) P10_Prtcl[2]->ResetParticle(false, kLastBurstPlace, kLastBurstDelay);
 
-    scheduleOnce([this](float) { Level_Complete(); }, 0.8f, "Level_Complete");
+    scheduleOnce([this](float) { Level_Complete(); }, kCompleteDelay, "Level_Complete");
     unschedule("TouchOn");
     Frame.TouchOff();
     Disable_Scroll();
@@ -607,5 +665,5 @@ void Phase_10::Level_Complete() {
     // frame's return after 1.0 s is replaced by ReplaceScene after 2.0 s.
     Frame.Complete(P10_Prtcl[0], {512, 384}, 0, true);
     unschedule("Navigate");
-    scheduleOnce([this](float) { ReplaceScene(); }, 2.0f, "ReplaceScene");
+    scheduleOnce([this](float) { ReplaceScene(); }, kReturnDelay, "ReplaceScene");
 }
