@@ -34,15 +34,6 @@ int panelEntries(int ownEntries) {
 
 } // namespace
 
-const std::vector<std::string>& CheerAndTryAgainVocals() {
-    static const std::vector<std::string> table = {
-        "AWESOME .mp3",       "FANTASTIC .mp3",      "GENIUS .mp3",        "GOOD JOB .mp3",
-        "GREAT .mp3",         "IMPRESSIVE .mp3",     "THAT'S AWESOME.mp3", "THAT'S NICE .mp3",
-        "WONDERFUL .mp3",     "YOU ARE CLEVER .mp3", "YOU ARE GREAT .mp3", "NOT THAT 1.mp3",
-        "OH NOT THAT 1 .mp3", "TRY ANOTHER 1.mp3"};
-    return table;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // values and build
 

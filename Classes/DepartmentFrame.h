@@ -94,10 +94,6 @@ struct DepartmentFrameValues {
     bool StopEffectsOnBuild = true;
 };
 
-// The cheering (indices 1..11) and try-again (12..14) vocals of playVocal, in index order (entry 0 is
-// index 1). Departments whose vocal table is exactly this share it instead of holding a copy.
-const std::vector<std::string>& CheerAndTryAgainVocals();
-
 class DepartmentFrame {
   public:
     // --- values ---

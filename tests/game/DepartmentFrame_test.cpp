@@ -336,35 +336,4 @@ TEST_F(Frame, IndexedVocalOutsideTheTablePlaysNothing) {
     EXPECT_TRUE(harness->soundPlayed("GENIUS .mp3"));
 }
 
-// The shared table of the departments' cheering (1..11) and try-again (12..14) vocals, by index.
-TEST_F(Frame, SharedCheerAndTryAgainTableSpeaksEachIndex) {
-    const char* const expected[15] = {"",
-                                      "AWESOME .mp3",
-                                      "FANTASTIC .mp3",
-                                      "GENIUS .mp3",
-                                      "GOOD JOB .mp3",
-                                      "GREAT .mp3",
-                                      "IMPRESSIVE .mp3",
-                                      "THAT'S AWESOME.mp3",
-                                      "THAT'S NICE .mp3",
-                                      "WONDERFUL .mp3",
-                                      "YOU ARE CLEVER .mp3",
-                                      "YOU ARE GREAT .mp3",
-                                      "NOT THAT 1.mp3",
-                                      "OH NOT THAT 1 .mp3",
-                                      "TRY ANOTHER 1.mp3"};
-    list(3);
-    open();
-    for (int index = 1; index <= 14; ++index) {
-        SCOPED_TRACE(index);
-        const size_t before = harness->sounds().size();
-        ASSERT_TRUE(frame().playVocal(CheerAndTryAgainVocals(), index));
-        ASSERT_EQ(harness->sounds().size(), before + 1);
-        EXPECT_EQ(harness->sounds().back().file, expected[index]);
-    }
-    const size_t before = harness->sounds().size();
-    EXPECT_FALSE(frame().playVocal(CheerAndTryAgainVocals(), 15));
-    EXPECT_EQ(harness->sounds().size(), before);
-}
-
 } // namespace
