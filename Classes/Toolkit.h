@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers several scenes share: the tap cue, sound-effect shortcuts, the hit test for nodes
-// anchored at the middle of their bottom edge, and the round-fade (iris) scene transition.
+// anchored at the middle of their bottom edge, the round-fade (iris) scene transition, sprite placing,
+// printf-style text and random fractions.
 
 #include "cw/director/Transition.h"
 #include "cw/scene/Node.h"
@@ -39,6 +40,9 @@ class TransitionRoundFade : public cw::TransitionScene {
   private:
     cw::RefPtr<cw::Sprite> wipe_;
 };
+
+// The middle of the 1024 x 768 design area, where the full-screen pictures stand.
+inline constexpr cw::Vec2 kScreenCentre{512, 384};
 
 // A sprite of picture `file` at `position`, scaled by `scale`, added to `parent` at `z`. Returns the
 // sprite, which `parent` keeps alive; scenes hold it as a plain pointer as they do any child.
