@@ -1,5 +1,5 @@
-// Sections: tables, construction and build, touch handlers, scoop / select / pour, full container,
-// scheduled steps and completion.
+// Sections: tables, places and timings, construction and build, touch handlers, scoop / select / pour,
+// full container, scheduled steps and completion.
 
 #include "Phase_1.h"
 
@@ -18,7 +18,6 @@
 #include "cw/input/Touch.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -53,19 +52,144 @@ constexpr cw::Vec2 kContainerPoints[Phase_1::ContainerPieces] = {
     {49, 54},   {120, 58}, {78, 53},  {60, 73},  {102, 74},  {52, 100}, {88, 92}, {122, 91},
     {108, 100}, {71, 112}, {52, 136}, {77, 136}, {115, 139}, {58, 168}, {91, 167}};
 
-constexpr cw::Vec2 kPark{1200, 384};
-constexpr cw::Vec2 kPourPoint{438, 329};
-constexpr float kAway = 400; // containers wait this far below their rest points
+// ---------------------------------------------------------------------------------------------------
+// places and z orders
 
-std::string picture(int snack, int variant) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "Ph1_Chocolate_%d_%d.png", snack, variant);
-    return buffer;
+constexpr cw::Vec2 kPark{1200, 384};         // the scoops wait off screen to the right
+constexpr float kScoopEntryRise = 100;       // a called scoop comes in from kPark.x, this far above its bin
+constexpr cw::Vec2 kScoopBesideBin{100, 50}; // a scoop rests this far from its bin's hit panel
+constexpr cw::Vec2 kScoopGrip{-100, 70};     // a dragged scoop, from the finger
+constexpr cw::Vec2 kPourPoint{438, 329};
+constexpr float kPourAngle = -35;
+constexpr cw::Vec2 kBoxPieceFall{-150, -100}; // the pieces' fall out of a pouring scoop
+constexpr cw::Vec2 kPieceFall{-200, -200};
+constexpr float kAway = 400;      // containers wait this far below their rest points
+constexpr float kLiftInPlace = 5; // a lift this near the touch-down counts as a tap
+constexpr cw::Vec2 kLidPark{-200, 200};
+constexpr cw::Vec2 kLidStartFromJar{-600, 100}; // where the lid starts its way to a full jar
+constexpr float kLidHover = 100;                // it stops this far above the jar before going on
+constexpr float kLidSink = 10;                  // its lower edge sits this far inside the jar's top edge
+constexpr float kLidHop = 50;                   // the jump height of the box's front going on
+constexpr cw::Vec2 kWrongIconPlace{475, 45};
+constexpr float kFlightHeight = 200; // the jump of a full container into its entry
+
+constexpr float kScoopPieceScale = 0.9f;
+constexpr float kContainerPieceScale = 0.85f;
+constexpr float kBigShelfPieceScale = 1.25f; // the fifth bin's pieces
+constexpr float kShelfHintScale = 1.2f;
+constexpr float kToolHintScale = 1.1f;
+constexpr float kEntryBeatScale = 0.85f; // the panel reminder, from the entries' rest scale
+constexpr float kEntryRestScale = 0.75f;
+
+constexpr int kBackgroundZ = 0;
+constexpr int kShelfZ = 2; // shelf pieces and the bins' hit panels
+constexpr int kUpperFrameZ = 3;
+constexpr int kScoopZ = 4;
+constexpr int kContainerBackZ = 5;
+constexpr int kPouringScoopZ = 6;
+constexpr int kContainerFrontZ = 7;
+constexpr int kLidZ = 9;
+constexpr int kWrongIconZ = 10;
+constexpr int kFlightZ = 31; // a full container on its way to the list, over the panel
+constexpr int kDraggedScoopZ = 50;
+constexpr int kOverlayZ = 100; // particles and the loading overlay
+
+// ---------------------------------------------------------------------------------------------------
+// timings, in seconds
+
+constexpr float kHintInterval = 3.0f;
+constexpr float kEntryVocalDelay = 0.5f;
+constexpr float kFirstReminderDelay = 0.5f; // the first pulse of the panel's entries
+constexpr float kVocalBusy = 2.0f;          // the entry vocal and the tool vocal
+constexpr float kPraiseDelay = 1.5f;        // the praise or the "not that one" after a pour
+
+// A bin chosen: its scoop slides in and dips, its container rises.
+constexpr float kSelectTouchOff = 1.0f;
+constexpr float kScoopSlideIn = 0.5f;
+constexpr float kSelectEntrySoundAt = 0.3f;
+constexpr float kSelectFillSoundAt = 0.6f;
+constexpr float kSelectPiecesAt = 0.7f;
+constexpr float kContainerMove = 0.5f; // a container rising to its rest or sinking below it
+// The empty scoop filled again, from a tap on its bin or on itself.
+constexpr float kRefillFromBinTouchOff = 1.0f;
+constexpr float kRefillTouchOff = 0.5f;
+constexpr float kRefillSoundAt = 0.1f;
+constexpr float kRefillPiecesAt = 0.2f;
+constexpr float kScoopHome = 0.5f; // a dropped scoop's way back
+
+// A pour.
+constexpr float kPourTouchOff = 2.0f;
+constexpr float kToPourPoint = 0.5f;
+constexpr float kPourTilt = 0.3f;
+constexpr float kPourHold = 0.3f;
+constexpr float kPourUntilt = 0.2f;
+constexpr float kPourBack = 0.5f;
+constexpr float kPiecesFallAt = 0.8f; // and the fill sound
+constexpr float kPiecesFall = 0.3f;
+constexpr float kPiecesInContainerAt = 1.1f;
+
+// A full container closing, counted from the moment it is full.
+constexpr float kLidUpAt = 1.2f; // the jar's lid, or the box's front, starts on its way
+constexpr float kLidUp = 0.5f;
+constexpr float kLidPause = 0.1f;
+constexpr float kLidDown = 0.3f;
+constexpr float kLidOnAt = 2.1f; // the jar's lid is on
+constexpr float kJarLidSoundAt = 1.9f;
+constexpr float kBoxLidSoundAt = 1.5f;
+constexpr float kPacketCloseAt = 1.5f; // the packet's four closing frames
+constexpr float kPacketFrame = 0.1f;
+constexpr float kPacketClosedAt = 1.9f;
+
+// A wanted container: its flight into the entry and its return, empty.
+constexpr float kFlight = 1.0f;
+constexpr float kFlightSoundAt = 2.6f;
+constexpr float kTickAt = 3.5f; // the entry's tick and burst
+constexpr float kDoneCheckAt = 4.0f;
+constexpr float kJarTouchOff = 4.0f;
+constexpr float kOtherTouchOff = 5.0f; // the box and the packet
+constexpr float kScrollOff = 4.0f;
+constexpr float kBoxBeforeReturn = 0.5f; // the box waits before and after it is placed below
+constexpr float kBoxBelowPause = 0.2f;
+constexpr float kReturn = 0.5f;
+// A refused container: it shakes, sinks and comes back empty.
+constexpr float kShakeStep = 0.2f;
+constexpr float kShakeAngle = 10;
+constexpr float kSinkPause = 0.5f;
+constexpr float kSink = 0.5f;
+constexpr float kRisePause = 0.2f;
+constexpr float kRise = 0.5f;
+constexpr float kWrongBlink = 0.1f;
+
+// Times of the result, counted from the moment the container is full.
+struct ResultTimes {
+    float flight;       // wanted: the flight to the list starts
+    float shake;        // not wanted: the shaking starts
+    float piecesWanted; // the container pieces hide
+    float piecesRefused;
+    float wrongIcon, wrongSound, highlight;
+};
+
+ResultTimes timesFor(Phase_1::Container c) {
+    switch (c) {
+    case Phase_1::Container::Jar:
+        return {2.3f, 2.1f, 3.3f, 4.1f, 2.9f, 3.0f, 3.1f};
+    case Phase_1::Container::Box:
+        return {1.7f, 1.7f, 3.3f, 3.6f, 2.5f, 2.6f, 3.0f};
+    default:
+        return {2.1f, 2.1f, 0, 0, 2.5f, 2.6f, 3.0f};
+    }
 }
 
-// arc4random() x 2a x 2^-32 - a: a rotation in [-a, a) degrees.
+// A refused container comes back with its touch at this time (the rise ends at 4.6 s for a jar).
+constexpr float kRefusedTouchOn = 5.0f;
+
+std::string picture(int snack, int variant) {
+    return formatText("Ph1_Chocolate_%d_%d.png", snack, variant);
+}
+
+// A rotation in [-a, a) degrees.
 float randomTilt(float a) {
-    return float(double(arc4random()) * 2.0 * a / 4294967296.0 - a);
+    return float(RandomFraction() * 2.0 * a - a);
 }
 
 cw::Vec2 below(cw::Vec2 p) {
@@ -154,29 +278,26 @@ bool Phase_1::init() {
         count = 0;
 
     // 3. background, panel, shelves, scoops and containers
-    auto background = cw::Sprite::create("PH1-BG-Ipad.png");
-    background->setPosition(512, 384);
-    addChild(background, 0);
-    Background = background;
+    Background = AddSprite(this, "PH1-BG-Ipad.png", kScreenCentre, kBackgroundZ);
     Create_Scroll();
     Create_Chocolates();
     Create_Shovel_And_Packet();
 
     // 4. particles, loading overlay (never shown here), the hint
     if (auto particles = ParticleSetup::create()) {
-        addChild(particles, 100);
+        addChild(particles, kOverlayZ);
         Particles = particles;
     }
     if (auto loading = Loading_Screen::create()) {
-        addChild(loading, 100);
+        addChild(loading, kOverlayZ);
         Loading = loading;
     }
     Hint_Mode = 1;
-    schedule([this](float) { Show_Hint(); }, 3.0f, "Show_Hint");
+    schedule([this](float) { Show_Hint(); }, kHintInterval, "Show_Hint");
 
     // 5. entry vocal, first reminder, touch, home button
-    scheduleOnce([this](float) { EntrySound(); }, 0.5f, "EntrySound");
-    scheduleOnce([this](float) { highlight_Panel_OBJ(); }, 0.5f, "highlight_Panel_OBJ");
+    scheduleOnce([this](float) { EntrySound(); }, kEntryVocalDelay, "EntrySound");
+    scheduleOnce([this](float) { highlight_Panel_OBJ(); }, kFirstReminderDelay, "highlight_Panel_OBJ");
     TouchOn();
     Frame.Create_Home_Button();
     return true;
@@ -232,8 +353,7 @@ void Phase_1::Create_Chocolates() {
     for (int bin = 0; bin < Bins; ++bin) {
         const cw::Vec2 shift = kSnacks[bin].panel - kSnacks[0].panel;
         for (int i = 0; i < ShelfPieces; ++i) {
-            auto piece = cw::Sprite::create(piecePicture(bin));
-            piece->setPosition(kShelfPoints[i] + shift);
+            cw::Sprite* piece = AddSprite(this, piecePicture(bin), kShelfPoints[i] + shift, kShelfZ);
             switch (bin + 1) {
             case 2:
             case 3:
@@ -243,39 +363,28 @@ void Phase_1::Create_Chocolates() {
                 piece->setRotation(randomTilt(7));
                 break;
             case 5:
-                piece->setScale(1.25f);
+                piece->setScale(kBigShelfPieceScale);
                 break;
             default:
                 break;
             }
-            addChild(piece, 2);
             Shelf_Piece[bin][i] = piece;
         }
     }
-    auto frame = cw::Sprite::create("Ph1_Upper Frame Ipad.png");
-    frame->setPosition(512, 384);
-    addChild(frame, 3);
-    Upper_Frame = frame;
+    Upper_Frame = AddSprite(this, "Ph1_Upper Frame Ipad.png", kScreenCentre, kUpperFrameZ);
 }
 
 void Phase_1::Create_Shovel_And_Packet() {
     for (int bin = 0; bin < Bins; ++bin) {
-        auto panel = cw::Sprite::create("PH1-BG-Panel_Touch.png");
-        panel->setPosition(kSnacks[bin].panel);
+        cw::Sprite* panel = AddSprite(this, "PH1-BG-Panel_Touch.png", kSnacks[bin].panel, kShelfZ);
         panel->setVisible(false);
-        addChild(panel, 2);
         Bin_Panel[bin] = panel;
 
-        auto shovel = cw::Sprite::create("Ph1_Shovel.png");
-        shovel->setPosition(kPark);
-        addChild(shovel, 4);
+        cw::Sprite* shovel = AddSprite(this, "Ph1_Shovel.png", kPark, kScoopZ);
         Shovel[bin] = shovel;
         for (int i = 0; i < ScoopPieces; ++i) {
-            auto piece = cw::Sprite::create(piecePicture(bin));
-            piece->setPosition(kScoopPoints[i]);
-            piece->setScale(0.9f);
+            cw::Sprite* piece = AddSprite(shovel, piecePicture(bin), kScoopPoints[i], 0, kScoopPieceScale);
             piece->setRotation(scoopPieceRotation(bin));
-            shovel->addChild(piece);
             Shovel_Piece[bin][i] = piece;
         }
 
@@ -288,35 +397,22 @@ void Phase_1::Create_Shovel_And_Packet() {
             back = "Ph1_Box_Part_1.png";
             front = "Ph1_Box_Part_2.png";
         }
-        auto backPart = cw::Sprite::create(back);
-        backPart->setPosition(below(kSnacks[bin].backRest));
-        addChild(backPart, 5);
+        cw::Sprite* backPart = AddSprite(this, back, below(kSnacks[bin].backRest), kContainerBackZ);
         Container_Back[bin] = backPart;
-        auto frontPart = cw::Sprite::create(front);
-        frontPart->setPosition(below(kSnacks[bin].frontRest));
-        addChild(frontPart, 7);
-        Container_Front[bin] = frontPart;
+        Container_Front[bin] = AddSprite(this, front, below(kSnacks[bin].frontRest), kContainerFrontZ);
         if (kSnacks[bin].container != Container::Packet) {
             for (int i = 0; i < ContainerPieces; ++i) {
-                auto piece = cw::Sprite::create(piecePicture(bin));
-                piece->setPosition(kContainerPoints[i]);
-                piece->setScale(0.85f);
+                cw::Sprite* piece =
+                    AddSprite(backPart, piecePicture(bin), kContainerPoints[i], 0, kContainerPieceScale);
                 piece->setVisible(false);
-                backPart->addChild(piece);
                 Container_Piece[bin][i] = piece;
             }
         }
     }
-    auto lid = cw::Sprite::create("Ph1_Bottle_Part_3.png");
-    lid->setPosition(-200, 200);
-    addChild(lid, 9);
-    Jar_Lid = lid;
+    Jar_Lid = AddSprite(this, "Ph1_Bottle_Part_3.png", kLidPark, kLidZ);
 
-    auto wrong = cw::Sprite::create("Phase3_Wrong-Object-Icon.png");
-    wrong->setPosition(475, 45);
-    wrong->setVisible(false);
-    addChild(wrong, 10);
-    Wrong_Icon = wrong;
+    Wrong_Icon = AddSprite(this, "Phase3_Wrong-Object-Icon.png", kWrongIconPlace, kWrongIconZ);
+    Wrong_Icon->setVisible(false);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -349,8 +445,8 @@ bool Phase_1::onTouchBegan(const cw::Touch& touch) {
         restartHint();
         TapSound();
         scoop->stopAllActions();
-        scoop->setLocalZOrder(50);
-        scoop->setPosition(p.x - 100, p.y + 70);
+        scoop->setLocalZOrder(kDraggedScoopZ);
+        scoop->setPosition(p + kScoopGrip);
         return true;
     }
 
@@ -384,7 +480,7 @@ bool Phase_1::onTouchBegan(const cw::Touch& touch) {
 void Phase_1::onTouchMoved(const cw::Touch& touch) {
     const cw::Vec2 p = convertToNodeSpace(touch.location);
     Frame.Touch_Point = p;
-    if (Is_Dragging && Selected_Snack >= 0) Shovel[Selected_Snack]->setPosition(p.x - 100, p.y + 70);
+    if (Is_Dragging && Selected_Snack >= 0) Shovel[Selected_Snack]->setPosition(p + kScoopGrip);
 }
 
 void Phase_1::onTouchEnded(const cw::Touch& touch) {
@@ -399,12 +495,12 @@ void Phase_1::onTouchEnded(const cw::Touch& touch) {
         return;
     }
     // The box and the fifth jar sit under the scoop's lift point: lifting the finger there pours.
-    if ((Selected_Snack == 3 || Selected_Snack == 4) && p.distance(Frame.Touch_Begin_Point) <= 5) {
+    if ((Selected_Snack == 3 || Selected_Snack == 4) && p.distance(Frame.Touch_Begin_Point) <= kLiftInPlace) {
         Pour(false);
         return;
     }
-    scoop->runAction(cw::Sequence::create(cw::EaseBackOut::create(cw::MoveTo::create(0.5f, Drag_Home)),
-                                          ZorderChange::create(4)));
+    scoop->runAction(cw::Sequence::create(cw::EaseBackOut::create(cw::MoveTo::create(kScoopHome, Drag_Home)),
+                                          ZorderChange::create(kScoopZ)));
     Hint_Mode = 3;
     restartHint();
 }
@@ -429,7 +525,7 @@ void Phase_1::refillScoopPieces(int bin, float showAfter) {
 }
 
 void Phase_1::restartHint() {
-    schedule([this](float) { Show_Hint(); }, 3.0f, "Show_Hint");
+    schedule([this](float) { Show_Hint(); }, kHintInterval, "Show_Hint");
 }
 
 // After a pour or a full container the hint shows the scoop while the snack in play is still
@@ -444,17 +540,17 @@ void Phase_1::Scoop_Action(bool fromBin) {
     const int bin = Selected_Snack;
     Scoop_Loaded = true;
     TapSound();
-    Frame.TouchOffFor(fromBin ? 1.0f : 0.5f);
+    Frame.TouchOffFor(fromBin ? kRefillFromBinTouchOff : kRefillTouchOff);
     cw::Sprite* scoop = Shovel[bin];
     scoop->stopAllActions();
     scoop->runAction(scoopMoves());
-    playAfter("shovel fill.mp3", 0.1f);
-    refillScoopPieces(bin, 0.2f);
+    playAfter("shovel fill.mp3", kRefillSoundAt);
+    refillScoopPieces(bin, kRefillPiecesAt);
     Hint_Mode = 3;
     restartHint();
     if (fromBin && !Tool_Vocal_Done && !Frame.VocalBusy) {
         Tool_Vocal_Done = true;
-        Frame.Set_Vocal_Busy(2.0f);
+        Frame.Set_Vocal_Busy(kVocalBusy);
         Frame.Play_Vocal((arc4random() & 1) ? "USE THE TOOL TO FILL THE CONTAINER .mp3"
                                             : "GO AHEAD FILL THE CONTAINER .mp3");
     }
@@ -467,35 +563,36 @@ void Phase_1::Select_Bin(int bin) {
     Selected_Snack = bin;
     Scoop_Loaded = true;
     TapSound();
-    Frame.TouchOffFor(1.0f);
+    Frame.TouchOffFor(kSelectTouchOff);
 
     for (int b = 0; b < Bins; ++b) {
         Shovel[b]->stopAllActions();
         Shovel[b]->setPosition(kPark);
         Shovel[b]->setRotation(0);
-        Shovel[b]->setLocalZOrder(4);
+        Shovel[b]->setLocalZOrder(kScoopZ);
         for (cw::Sprite* piece : Shovel_Piece[b])
             piece->setVisible(true);
     }
 
     const cw::Vec2 panel = kSnacks[bin].panel;
     cw::Sprite* scoop = Shovel[bin];
-    scoop->setPosition(1200, panel.y + 100);
+    scoop->setPosition(kPark.x, panel.y + kScoopEntryRise);
     scoop->runAction(
-        cw::Sequence::create(cw::MoveTo::create(0.5f, {panel.x + 100, panel.y + 50}), scoopMoves()));
-    playAfter("object entry.mp3", 0.3f);
-    playAfter("shovel fill.mp3", 0.6f);
-    refillScoopPieces(bin, 0.7f);
+        cw::Sequence::create(cw::MoveTo::create(kScoopSlideIn, panel + kScoopBesideBin), scoopMoves()));
+    playAfter("object entry.mp3", kSelectEntrySoundAt);
+    playAfter("shovel fill.mp3", kSelectFillSoundAt);
+    refillScoopPieces(bin, kSelectPiecesAt);
 
     if (previous >= 0 && previous != bin) {
         Container_Back[previous]->runAction(
-            cw::EaseBackIn::create(cw::MoveTo::create(0.5f, below(kSnacks[previous].backRest))));
+            cw::EaseBackIn::create(cw::MoveTo::create(kContainerMove, below(kSnacks[previous].backRest))));
         Container_Front[previous]->runAction(
-            cw::EaseBackIn::create(cw::MoveTo::create(0.5f, below(kSnacks[previous].frontRest))));
+            cw::EaseBackIn::create(cw::MoveTo::create(kContainerMove, below(kSnacks[previous].frontRest))));
     }
-    Container_Back[bin]->runAction(cw::EaseBackOut::create(cw::MoveTo::create(0.5f, kSnacks[bin].backRest)));
+    Container_Back[bin]->runAction(
+        cw::EaseBackOut::create(cw::MoveTo::create(kContainerMove, kSnacks[bin].backRest)));
     Container_Front[bin]->runAction(
-        cw::EaseBackOut::create(cw::MoveTo::create(0.5f, kSnacks[bin].frontRest)));
+        cw::EaseBackOut::create(cw::MoveTo::create(kContainerMove, kSnacks[bin].frontRest)));
 }
 
 void Phase_1::Pour(bool fromTap) {
@@ -503,23 +600,24 @@ void Phase_1::Pour(bool fromTap) {
     const int bin = Selected_Snack;
     const SnackRow& row = kSnacks[bin];
     Scoop_Loaded = false;
-    Frame.TouchOffFor(2.0f);
+    Frame.TouchOffFor(kPourTouchOff);
 
     cw::Sprite* scoop = Shovel[bin];
     scoop->stopAllActions();
     scoop->runAction(cw::Sequence::create(
-        cw::MoveTo::create(0.5f, kPourPoint), ZorderChange::create(6), cw::RotateTo::create(0.3f, -35),
-        delay(0.3f), cw::RotateTo::create(0.2f, 0),
-        cw::EaseBackOut::create(cw::MoveTo::create(0.5f, {row.panel.x + 100, row.panel.y + 50})),
-        ZorderChange::create(4)));
+        cw::MoveTo::create(kToPourPoint, kPourPoint), ZorderChange::create(kPouringScoopZ),
+        cw::RotateTo::create(kPourTilt, kPourAngle), delay(kPourHold), cw::RotateTo::create(kPourUntilt, 0),
+        cw::EaseBackOut::create(cw::MoveTo::create(kPourBack, row.panel + kScoopBesideBin)),
+        ZorderChange::create(kScoopZ)));
 
-    const cw::Vec2 fall = row.container == Container::Box ? cw::Vec2{-150, -100} : cw::Vec2{-200, -200};
+    const cw::Vec2 fall = row.container == Container::Box ? kBoxPieceFall : kPieceFall;
     for (int i = 0; i < ScoopPieces; ++i) {
         cw::Sprite* piece = Shovel_Piece[bin][i];
-        piece->runAction(cw::Sequence::create(delay(0.8f), cw::Show::create(), cw::MoveBy::create(0.3f, fall),
-                                              cw::Hide::create(), cw::Place::create(kScoopPoints[i])));
+        piece->runAction(cw::Sequence::create(delay(kPiecesFallAt), cw::Show::create(),
+                                              cw::MoveBy::create(kPiecesFall, fall), cw::Hide::create(),
+                                              cw::Place::create(kScoopPoints[i])));
     }
-    playAfter(row.fillSound, 0.8f);
+    playAfter(row.fillSound, kPiecesFallAt);
 
     if (row.container == Container::Packet) {
         Container_Full(fromTap);
@@ -533,11 +631,11 @@ void Phase_1::Pour(bool fromTap) {
         piece->setTexture(from->pictureName());
         piece->setRotation(from->getRotation());
         piece->setVisible(false);
-        piece->runAction(cw::Sequence::create(delay(1.1f), cw::Show::create()));
+        piece->runAction(cw::Sequence::create(delay(kPiecesInContainerAt), cw::Show::create()));
     }
     if (c < 2) {
         Fill_Count[bin] = c + 1;
-        scheduleOnce([this](float) { Appriciation_Right(); }, 1.5f, "Appriciation_Right");
+        scheduleOnce([this](float) { Appriciation_Right(); }, kPraiseDelay, "Appriciation_Right");
         hintAfterPour();
         return;
     }
@@ -550,34 +648,11 @@ void Phase_1::Pour(bool fromTap) {
 
 namespace {
 
-// Times of the result, counted from the moment the container is full.
-struct ResultTimes {
-    float flight;       // wanted: the flight to the list starts
-    float shake;        // not wanted: the shaking starts
-    float piecesWanted; // the container pieces hide
-    float piecesRefused;
-    float wrongIcon, wrongSound, highlight;
-};
-
-ResultTimes timesFor(Phase_1::Container c) {
-    switch (c) {
-    case Phase_1::Container::Jar:
-        return {2.3f, 2.1f, 3.3f, 4.1f, 2.9f, 3.0f, 3.1f};
-    case Phase_1::Container::Box:
-        return {1.7f, 1.7f, 3.3f, 3.6f, 2.5f, 2.6f, 3.0f};
-    default:
-        return {2.1f, 2.1f, 0, 0, 2.5f, 2.6f, 3.0f};
-    }
-}
-
-// A refused container comes back with its touch at this time (the rise ends at 4.6 s for a jar).
-constexpr float kRefusedTouchOn = 5.0f;
-
 cw::RefPtr<cw::FiniteTimeAction> packetClosing() {
     std::vector<std::string> frames;
     for (int i = 1; i <= 4; ++i)
         frames.push_back("Ph1_Packet_Part_3_" + std::to_string(i) + ".png");
-    return cw::Animate::create(cw::Animation::create(frames, 0.1f));
+    return cw::Animate::create(cw::Animation::create(frames, kPacketFrame));
 }
 
 } // namespace
@@ -586,7 +661,7 @@ cw::RefPtr<cw::FiniteTimeAction> packetClosing() {
 cw::Vec2 Phase_1::lidOn(int bin) const {
     const cw::Vec2 jar = Container_Back[bin]->getPosition();
     const float top = Container_Back[bin]->getContentSize().height / 2;
-    return {jar.x, jar.y + top + Jar_Lid->getContentSize().height / 2 - 10};
+    return {jar.x, jar.y + top + Jar_Lid->getContentSize().height / 2 - kLidSink};
 }
 
 void Phase_1::Container_Full(bool fromTap) {
@@ -605,11 +680,11 @@ void Phase_1::Container_Full(bool fromTap) {
         Jar_Lid->stopAllActions();
         Jar_Lid->setScale(1);
         Jar_Lid->setRotation(0);
-        Jar_Lid->setLocalZOrder(9);
-        Jar_Lid->setPosition(jar.x - 600, jar.y + 100);
-        playAfter("jar lid close.mp3", 1.9f);
+        Jar_Lid->setLocalZOrder(kLidZ);
+        Jar_Lid->setPosition(jar + kLidStartFromJar);
+        playAfter("jar lid close.mp3", kJarLidSoundAt);
     } else if (kind == Container::Box) {
-        playAfter("container lid close.mp3", 1.5f);
+        playAfter("container lid close.mp3", kBoxLidSoundAt);
     }
 
     const int slot = Slot_Of(snack);
@@ -628,8 +703,8 @@ void Phase_1::wanted(int bin, int slot, bool fromTap) {
     cw::Sprite* front = Container_Front[bin];
 
     // 2. the tick and the burst at the entry
-    Frame.Show_Right_Sign(slot, 3.5f);
-    if (Particles) Particles->ResetParticle(false, entry, 3.5f);
+    Frame.Show_Right_Sign(slot, kTickAt);
+    if (Particles) Particles->ResetParticle(false, entry, kTickAt);
 
     // 3. the list: every row-1 cell holding the snack is got; the slot is done
     for (int c = 1; c <= 15; ++c)
@@ -638,63 +713,68 @@ void Phase_1::wanted(int bin, int slot, bool fromTap) {
     Frame.Row_Written();
 
     // 4. completion check, touch and panel
-    scheduleOnce([this](float) { Check_View_Done(); }, 4.0f, "Check_View_Done");
+    scheduleOnce([this](float) { Check_View_Done(); }, kDoneCheckAt, "Check_View_Done");
     if (kind == Container::Jar) {
-        Frame.TouchOffFor(4.0f);
-        Frame.Disable_Scroll_For(4.0f);
+        Frame.TouchOffFor(kJarTouchOff);
+        Frame.Disable_Scroll_For(kScrollOff);
     } else {
-        Frame.TouchOffFor(5.0f);
-        if (kind == Container::Packet && fromTap) Frame.Disable_Scroll_For(4.0f);
+        Frame.TouchOffFor(kOtherTouchOff);
+        if (kind == Container::Packet && fromTap) Frame.Disable_Scroll_For(kScrollOff);
     }
     if (Frame.Scroll_Counter > 3) Scroll_To_First();
 
     // 5. closing, 6. the flight into the entry and the empty container's return
     auto comeBack = [&](cw::Vec2 rest, unsigned z, const char* emptyPicture) {
         std::vector<cw::RefPtr<cw::FiniteTimeAction>> steps;
-        if (kind == Container::Box) steps.push_back(delay(0.5f));
+        if (kind == Container::Box) steps.push_back(delay(kBoxBeforeReturn));
         steps.push_back(cw::Place::create(below(rest)));
-        if (kind == Container::Box) steps.push_back(delay(0.2f));
+        if (kind == Container::Box) steps.push_back(delay(kBoxBelowPause));
         steps.push_back(cw::ScaleTo::create(0, 1.0f));
         steps.push_back(ZorderChange::create(z));
         if (emptyPicture) steps.push_back(ImageChange::create(emptyPicture));
-        steps.push_back(cw::EaseBackOut::create(cw::MoveTo::create(0.5f, rest)));
+        steps.push_back(cw::EaseBackOut::create(cw::MoveTo::create(kReturn, rest)));
         return cw::Sequence::createWithVector(steps);
     };
     auto jump = [&]() {
-        return cw::Spawn::create(cw::JumpTo::create(1.0f, entry, 200, 1), cw::ScaleTo::create(1.0f, 0));
+        return cw::Spawn::create(cw::JumpTo::create(kFlight, entry, kFlightHeight, 1),
+                                 cw::ScaleTo::create(kFlight, 0));
     };
 
     const bool packet = kind == Container::Packet;
     cw::RefPtr<cw::FiniteTimeAction> backClosing = delay(t.flight);
     cw::RefPtr<cw::FiniteTimeAction> frontClosing = delay(t.flight);
     if (kind == Container::Box) {
-        // the box's lid hops on at 1.2 s and is closed at 1.7 s, when the flight starts
-        frontClosing =
-            cw::Sequence::create(delay(1.2f), cw::JumpTo::create(0.5f, back->getPosition(), 50, 1));
+        // the box's lid hops on and is closed when the flight starts
+        frontClosing = cw::Sequence::create(delay(kLidUpAt),
+                                            cw::JumpTo::create(kLidUp, back->getPosition(), kLidHop, 1));
     } else if (packet) {
-        backClosing = cw::Sequence::create(delay(1.5f), packetClosing(), delay(t.flight - 1.9f));
-        frontClosing = cw::Sequence::create(delay(1.5f), packetClosing(), delay(t.flight - 1.9f));
+        backClosing =
+            cw::Sequence::create(delay(kPacketCloseAt), packetClosing(), delay(t.flight - kPacketClosedAt));
+        frontClosing =
+            cw::Sequence::create(delay(kPacketCloseAt), packetClosing(), delay(t.flight - kPacketClosedAt));
     }
-    back->runAction(cw::Sequence::create(backClosing, ZorderChange::create(31), jump(),
-                                         comeBack(backRest, 5, packet ? "Ph1_Packet_Part_1.png" : nullptr)));
-    front->runAction(
-        cw::Sequence::create(frontClosing, ZorderChange::create(31), jump(),
-                             comeBack(frontRest, 7, packet ? "Ph1_Packet_Part_2.png" : nullptr)));
+    back->runAction(cw::Sequence::create(
+        backClosing, ZorderChange::create(kFlightZ), jump(),
+        comeBack(backRest, kContainerBackZ, packet ? "Ph1_Packet_Part_1.png" : nullptr)));
+    front->runAction(cw::Sequence::create(
+        frontClosing, ZorderChange::create(kFlightZ), jump(),
+        comeBack(frontRest, kContainerFrontZ, packet ? "Ph1_Packet_Part_2.png" : nullptr)));
     if (kind == Container::Jar) {
         const cw::Vec2 jar = back->getPosition();
         Jar_Lid->runAction(cw::Sequence::create(
-            delay(1.2f), cw::EaseBackIn::create(cw::MoveTo::create(0.5f, {jar.x, jar.y + 100})), delay(0.1f),
-            cw::MoveTo::create(0.3f, lidOn(bin)), delay(t.flight - 2.1f), ZorderChange::create(31), jump(),
-            cw::Place::create({-200, 200}), cw::ScaleTo::create(0, 1.0f), ZorderChange::create(9)));
+            delay(kLidUpAt), cw::EaseBackIn::create(cw::MoveTo::create(kLidUp, {jar.x, jar.y + kLidHover})),
+            delay(kLidPause), cw::MoveTo::create(kLidDown, lidOn(bin)), delay(t.flight - kLidOnAt),
+            ZorderChange::create(kFlightZ), jump(), cw::Place::create(kLidPark), cw::ScaleTo::create(0, 1.0f),
+            ZorderChange::create(kLidZ)));
     }
-    playAfter("object entry.mp3", 2.6f);
+    playAfter("object entry.mp3", kFlightSoundAt);
     if (!packet) {
         for (cw::Sprite* piece : Container_Piece[bin])
             piece->runAction(cw::Sequence::create(delay(t.piecesWanted), cw::Hide::create()));
     }
 
     // 7. cheer and hint
-    scheduleOnce([this](float) { Appriciation_Right(); }, 1.5f, "Appriciation_Right");
+    scheduleOnce([this](float) { Appriciation_Right(); }, kPraiseDelay, "Appriciation_Right");
     hintAfterPour();
 }
 
@@ -707,27 +787,30 @@ void Phase_1::unwanted(int bin) {
     const cw::Vec2 backRest = kSnacks[bin].backRest, frontRest = kSnacks[bin].frontRest;
 
     auto shakeAndSink = [&](cw::Vec2 downTo) {
-        return cw::Sequence::create(cw::RotateBy::create(0.2f, -10), cw::RotateBy::create(0.2f, 10),
-                                    cw::RotateBy::create(0.2f, -10), cw::RotateBy::create(0.2f, 10),
-                                    delay(0.5f),
-                                    cw::EaseBackIn::create(cw::MoveTo::create(0.5f, below(downTo))));
+        return cw::Sequence::create(
+            cw::RotateBy::create(kShakeStep, -kShakeAngle), cw::RotateBy::create(kShakeStep, kShakeAngle),
+            cw::RotateBy::create(kShakeStep, -kShakeAngle), cw::RotateBy::create(kShakeStep, kShakeAngle),
+            delay(kSinkPause), cw::EaseBackIn::create(cw::MoveTo::create(kSink, below(downTo))));
     };
     auto rise = [&](cw::Vec2 rest, const char* emptyPicture) {
         if (emptyPicture)
-            return cw::Sequence::create(delay(0.2f), ImageChange::create(emptyPicture),
-                                        cw::EaseBackOut::create(cw::MoveTo::create(0.5f, rest)));
-        return cw::Sequence::create(delay(0.2f), cw::EaseBackOut::create(cw::MoveTo::create(0.5f, rest)));
+            return cw::Sequence::create(delay(kRisePause), ImageChange::create(emptyPicture),
+                                        cw::EaseBackOut::create(cw::MoveTo::create(kRise, rest)));
+        return cw::Sequence::create(delay(kRisePause),
+                                    cw::EaseBackOut::create(cw::MoveTo::create(kRise, rest)));
     };
 
     // 1. closing, shaking, sinking, rising back empty
     cw::RefPtr<cw::FiniteTimeAction> backClosing = delay(t.shake);
     cw::RefPtr<cw::FiniteTimeAction> frontClosing = delay(t.shake);
     if (kind == Container::Box) {
-        frontClosing =
-            cw::Sequence::create(delay(1.2f), cw::JumpTo::create(0.5f, back->getPosition(), 50, 1));
+        frontClosing = cw::Sequence::create(delay(kLidUpAt),
+                                            cw::JumpTo::create(kLidUp, back->getPosition(), kLidHop, 1));
     } else if (packet) {
-        backClosing = cw::Sequence::create(delay(1.5f), packetClosing(), delay(t.shake - 1.9f));
-        frontClosing = cw::Sequence::create(delay(1.5f), packetClosing(), delay(t.shake - 1.9f));
+        backClosing =
+            cw::Sequence::create(delay(kPacketCloseAt), packetClosing(), delay(t.shake - kPacketClosedAt));
+        frontClosing =
+            cw::Sequence::create(delay(kPacketCloseAt), packetClosing(), delay(t.shake - kPacketClosedAt));
     }
     back->runAction(cw::Sequence::create(backClosing, shakeAndSink(backRest),
                                          rise(backRest, packet ? "Ph1_Packet_Part_1.png" : nullptr)));
@@ -736,15 +819,16 @@ void Phase_1::unwanted(int bin) {
     if (kind == Container::Jar) {
         const cw::Vec2 jar = back->getPosition();
         Jar_Lid->runAction(cw::Sequence::create(
-            delay(1.2f), cw::EaseBackIn::create(cw::MoveTo::create(0.5f, {jar.x, jar.y + 100})), delay(0.1f),
-            cw::MoveTo::create(0.3f, lidOn(bin)), delay(t.shake - 2.1f), shakeAndSink(lidOn(bin))));
+            delay(kLidUpAt), cw::EaseBackIn::create(cw::MoveTo::create(kLidUp, {jar.x, jar.y + kLidHover})),
+            delay(kLidPause), cw::MoveTo::create(kLidDown, lidOn(bin)), delay(t.shake - kLidOnAt),
+            shakeAndSink(lidOn(bin))));
     }
 
     // 2. the wrong icon, its sound and the reminder on the panel
     Wrong_Icon->stopAllActions();
     Wrong_Icon->runAction(cw::Sequence::create(
-        delay(t.wrongIcon), cw::Show::create(), delay(0.1f), cw::Hide::create(), delay(0.1f),
-        cw::Show::create(), delay(0.1f), cw::Hide::create(), delay(0.1f), cw::Hide::create()));
+        delay(t.wrongIcon), cw::Show::create(), delay(kWrongBlink), cw::Hide::create(), delay(kWrongBlink),
+        cw::Show::create(), delay(kWrongBlink), cw::Hide::create(), delay(kWrongBlink), cw::Hide::create()));
     playAfter("wrong tap.mp3", t.wrongSound);
     scheduleOnce([this](float) { highlight_Panel_OBJ(); }, t.highlight, "highlight_Panel_OBJ");
 
@@ -757,7 +841,7 @@ void Phase_1::unwanted(int bin) {
 
     // 4. touch stays off until the refused container is back (a jar's refusal ends at 4.6 s)
     Frame.TouchOffFor(kRefusedTouchOn);
-    scheduleOnce([this](float) { Appriciation_Wrong(); }, 1.5f, "Appriciation_Wrong");
+    scheduleOnce([this](float) { Appriciation_Wrong(); }, kPraiseDelay, "Appriciation_Wrong");
     hintAfterPour();
 }
 
@@ -765,7 +849,7 @@ void Phase_1::unwanted(int bin) {
 // scheduled steps and completion
 
 void Phase_1::EntrySound() {
-    Frame.Set_Vocal_Busy(2.0f);
+    Frame.Set_Vocal_Busy(kVocalBusy);
     Frame.Play_Vocal("HELP THEM PICK SOME SNACKS THEY WANT.mp3");
 }
 
@@ -785,18 +869,18 @@ void Phase_1::Show_Hint() {
         const int snack = Wanted_Slot[slot];
         if (snack < 1 || snack > Bins) return; // a done slot shows nothing this time
         cw::Sprite* last = Shelf_Piece[snack - 1][ShelfPieces - 1];
-        if (idle(last)) last->runAction(twicePulse(1.2f));
+        if (idle(last)) last->runAction(twicePulse(kShelfHintScale));
         return;
     }
     case 2:
         if (Selected_Snack >= 0 && idle(Shovel[Selected_Snack]))
-            Shovel[Selected_Snack]->runAction(twicePulse(1.1f));
+            Shovel[Selected_Snack]->runAction(twicePulse(kToolHintScale));
         return;
     case 3:
         if (Selected_Snack >= 0 && idle(Container_Back[Selected_Snack]) &&
             idle(Container_Front[Selected_Snack])) {
-            Container_Back[Selected_Snack]->runAction(twicePulse(1.1f));
-            Container_Front[Selected_Snack]->runAction(twicePulse(1.1f));
+            Container_Back[Selected_Snack]->runAction(twicePulse(kToolHintScale));
+            Container_Front[Selected_Snack]->runAction(twicePulse(kToolHintScale));
         }
         return;
     default:
@@ -810,7 +894,8 @@ void Phase_1::highlight_Panel_OBJ() {
     const int own = std::min({Frame.Total_Item, int(Slots), int(Frame.Entries.size())});
     for (int k = 0; k < own; ++k) {
         if (Wanted_Slot[k] < 1) continue;
-        auto beat = cw::Sequence::create(cw::ScaleTo::create(0.1f, 0.85f), cw::ScaleTo::create(0.1f, 0.75f));
+        auto beat = cw::Sequence::create(cw::ScaleTo::create(0.1f, kEntryBeatScale),
+                                         cw::ScaleTo::create(0.1f, kEntryRestScale));
         Frame.Entries[k]->runAction(cw::Repeat::create(beat, 3));
     }
 }
