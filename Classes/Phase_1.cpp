@@ -4,6 +4,7 @@
 #include "Phase_1.h"
 
 #include "CustomActions.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "Loading_Screen.h"
 #include "ParticleSetup.h"
@@ -258,7 +259,7 @@ bool Phase_1::init() {
     setClassName("Phase_1");
 
     DepartmentFrameValues values;
-    values.Department = 1;
+    values.Department = kSnacksDepartment;
     values.ClassName = "Phase_1";
     values.ScrollStartScale = 1;
     values.RightSigns = DepartmentFrameValues::Signs::OnButton;
@@ -311,7 +312,7 @@ void Phase_1::Create_Scroll() {
     const int own = std::min(Frame.Total_Item, int(Slots));
     if (Frame.Total_Item > Slots) cw::logf("Phase_1: %d listed snacks, %d slots", Frame.Total_Item, Slots);
     for (int k = 0; k < own; ++k) {
-        const int value = Items_To_Get[1][Frame.OwnColumns[k]];
+        const int value = Items_To_Get[kSnacksDepartment][Frame.OwnColumns[k]];
         Wanted_Slot[k] = (value >= 1 && value <= Bins) ? value : -1;
     }
     Frame.Create_Scroll();
@@ -708,7 +709,7 @@ void Phase_1::wanted(int bin, int slot, bool fromTap) {
 
     // 3. the list: every row-1 cell holding the snack is got; the slot is done
     for (int c = 1; c <= 15; ++c)
-        if (Items_To_Get[1][c] == bin + 1) Items_To_Get[1][c] = -1;
+        if (Items_To_Get[kSnacksDepartment][c] == bin + 1) Items_To_Get[kSnacksDepartment][c] = -1;
     Wanted_Slot[slot] = -1;
     Frame.Row_Written();
 

@@ -1,6 +1,7 @@
 #include "Phase_2_Veg.h"
 
 #include "CustomActions.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
 #include "Toolkit.h"
@@ -104,7 +105,7 @@ bool Phase_2_Veg::init() {
     setClassName("Phase_2_Veg");
 
     DepartmentFrameValues values;
-    values.Department = 2;
+    values.Department = kFruitDepartment;
     values.ClassName = "Phase_2_Veg";
     values.RightSigns = DepartmentFrameValues::Signs::None;
     Frame.Attach(this, values);
@@ -142,7 +143,7 @@ bool Phase_2_Veg::init() {
 
 void Phase_2_Veg::Create_Left_Panel() {
     for (int c = 1; c <= 15; ++c) {
-        int cell = Items_To_Get[2][c];
+        int cell = Items_To_Get[kFruitDepartment][c];
         if (cell == 0) continue;
         // The panel has three buttons; the list never lists more kinds here.
         if (Total_Item == 3) {
@@ -471,7 +472,7 @@ void Phase_2_Veg::judgeListed(int c) {
         }
         int value = entryValues_[c];
         for (int col = 1; col <= 15; ++col)
-            if (Items_To_Get[2][col] == value) Items_To_Get[2][col] = -1;
+            if (Items_To_Get[kFruitDepartment][col] == value) Items_To_Get[kFruitDepartment][col] = -1;
         pieceCounts_[c] = -1;
         entryValues_[c] = -1;
         Frame.Row_Written();

@@ -2,6 +2,7 @@
 
 #include "CustomActions.h"
 #include "DepartmentVocals.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
 #include "Toolkit.h"
@@ -72,7 +73,7 @@ bool Phase_3::init() {
     setClassName("Phase_3");
 
     DepartmentFrameValues values;
-    values.Department = 3;
+    values.Department = kProductDepartment;
     values.ClassName = "Phase_3";
     values.OwnThumbWithVariant = true;
     values.ScrollStartScale = 0;
@@ -142,7 +143,7 @@ void Phase_3::Left_Panel_Create() {
     WhichPanel = 0;
     WhichPanel1 = 0;
     for (int c = 0; c <= 15; ++c) {
-        if (Items_To_Get[3][c] == 0) continue;
+        if (Items_To_Get[kProductDepartment][c] == 0) continue;
         if (WhichPanel == 0)
             WhichPanel = c;
         else

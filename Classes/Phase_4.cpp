@@ -1,5 +1,6 @@
 #include "Phase_4.h"
 
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
 #include "SkeletonHelpers.h"
@@ -61,7 +62,7 @@ bool Phase_4::init() {
     setClassName("Phase_4");
 
     DepartmentFrameValues values;
-    values.Department = 4;
+    values.Department = kCakeDepartment;
     values.ClassName = "Phase_4";
     values.ScrollStartScale = 0;
     // The cake counter shows its own right sign at completion.
@@ -166,7 +167,7 @@ void Phase_4::Left_Panel_Create() {
     // The listed cake is the last listed column (the list holds one cake).
     listedCake_ = 0;
     for (int c = 0; c <= 14; ++c)
-        if (Items_To_Get[4][c] != 0) listedCake_ = c;
+        if (Items_To_Get[kCakeDepartment][c] != 0) listedCake_ = c;
 }
 
 void Phase_4::Cake_Create() {

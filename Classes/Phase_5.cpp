@@ -2,6 +2,7 @@
 
 #include "CustomActions.h"
 #include "DepartmentVocals.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
 #include "Toolkit.h"
@@ -83,7 +84,7 @@ bool Phase_5::init() {
     setClassName("Phase_5");
 
     DepartmentFrameValues values;
-    values.Department = 5;
+    values.Department = kDrinksDepartment;
     values.ClassName = "Phase_5";
     values.ScrollStartScale = 0;
     values.RightSigns = DepartmentFrameValues::Signs::OnLayer;
@@ -145,7 +146,7 @@ void Phase_5::Left_Panel_Create() {
     }
     int total = 0;
     for (int c = 0; c <= 15; ++c) {
-        if (Items_To_Get[5][c] == 0) continue;
+        if (Items_To_Get[kDrinksDepartment][c] == 0) continue;
         // Only columns 1..8 name a drink, and the machine has three slots; anything else would index
         // past the drinks.
         if (c < 1 || c > kDrinks) {
