@@ -13,7 +13,6 @@
 #include "cw/base/Random.h"
 #include "cw/director/Director.h"
 
-#include <cstdio>
 #include <string>
 
 using namespace cw;
@@ -23,8 +22,64 @@ namespace {
 // Timings, in seconds.
 constexpr float kHintInterval = 4.0f;    // the hint repeats while the child picks nothing
 constexpr float kEntryVocalDelay = 0.5f; // the entry vocal after the stand is built
+constexpr float kEntryVocalBusy = 6.0f;
 constexpr float kPanelHighlightDelay = 1.0f;
 constexpr float kAppreciationDelay = 0.4f; // the praise or the "not that one" after a drop
+constexpr float kVocalBusy = 1.5f;         // a kind's name from the panel, the rotten vocal
+// Changing pick baskets: the one up goes down while the next waits, then rises.
+constexpr float kPickBasketDown = 0.2f;
+constexpr float kPickBasketWait = 0.1f;
+constexpr float kPickBasketUp = 0.2f;
+// A dropped piece jumps into the pick basket (or the dustbin), which beats when it lands.
+constexpr float kDropJump = 0.3f;
+constexpr float kLandBeatUp = 0.1f;
+constexpr float kLandBeatDown = 0.2f;
+constexpr float kBinsRise = 0.5f; // the dustbins, at the first rotten piece
+constexpr float kRegrow = 0.3f;
+// Judging a fresh piece: touch is off and the piece shows in the pick basket.
+constexpr float kJudgeTouchOff = 0.4f;
+constexpr float kPieceShowsAt = 0.4f;
+constexpr float kThumbTint = 0.1f;
+// A listed kind complete: its pick basket dips and comes back empty.
+constexpr float kCompleteTouchOff = 1.1f;
+constexpr float kDipAt = 0.5f;
+constexpr float kDip = 0.3f;
+constexpr float kDipPause = 0.1f;
+constexpr float kCompletePiecesHideAt = 0.8f;
+// A basket full of unlisted pieces: it shakes them out.
+constexpr float kShakeOutTouchOff = 1.5f;
+constexpr float kShakeStep = 0.1f;
+constexpr float kShakeAngle = 10;
+constexpr float kShakenPiecesHideAt = 1.3f;
+constexpr float kWrongIconAt = 0.5f;
+constexpr float kWrongBlink = 0.1f;
+constexpr float kShowerDelay = 1.0f; // the completion shower, once every entry is filled
+
+// Places, scales and z orders of the layout.
+constexpr Vec2 kPanelPlace{118, 348};
+constexpr Vec2 kWrongIconPlace{475, 45};
+constexpr Vec2 kDragLift{0, 80};    // a held piece, from the finger
+constexpr Vec2 kPickDrop{375, 106}; // where a fresh piece lands in the pick basket
+constexpr Vec2 kBinDrop{805, 71};   // and a rotten one in the dustbin
+constexpr float kDropHeight = 200;
+constexpr float kTickScale = 0.5f;
+constexpr float kPanelPulseScale = 1.1f;
+constexpr float kLandBeatScale = 1.15f;
+constexpr float kHintStretch = 1.2f; // a hinted piece grows this tall twice
+constexpr int kBackgroundZ = 0;
+constexpr int kBasketBackZ = 2;
+constexpr int kPieceZ = 3; // inside the display basket's back part
+constexpr int kBasketFrontZ = 4;
+constexpr int kPanelZ = 5;
+constexpr int kEntryButtonZ = 6;
+constexpr int kPickBackZ = 5;
+constexpr int kDroppedZ = 6; // a piece on its way into the pick basket, between its two parts
+constexpr int kPickFrontZ = 7;
+constexpr int kBinZ = 5;
+constexpr int kBinFrontZ = 7; // the middle dustbin part, in front of the dropped piece
+constexpr int kWrongIconZ = 10;
+constexpr int kHeldZ = 20;
+constexpr int kParticlesZ = 100;
 
 // Per kind (1..15): pieces in its display basket, the spoken name, the piece points inside the basket
 // picture (piece 0 first) and which pieces are mirrored.
@@ -116,10 +171,7 @@ bool Phase_2_Veg::init() {
     pieceCounts_.fill(0);
     Random_Fruits.fill(-1);
 
-    auto bg = Sprite::create("Ph2_BG-Ipad.png");
-    bg->setPosition(512, 384);
-    addChild(bg, 0);
-    background_ = bg;
+    background_ = AddSprite(this, "Ph2_BG-Ipad.png", kScreenCentre, kBackgroundZ);
 
     Create_Left_Panel();
     Create_Top_Bucket();
@@ -128,7 +180,7 @@ bool Phase_2_Veg::init() {
 
     auto particles = ParticleSetup::create();
     if (particles) {
-        addChild(particles, 100);
+        addChild(particles, kParticlesZ);
         particles_ = particles;
     }
 
@@ -155,30 +207,20 @@ void Phase_2_Veg::Create_Left_Panel() {
         ++Total_Item;
     }
 
-    auto panel = Sprite::create("Common_Panel_BIG_BG.png");
-    panel->setPosition(118, 348);
-    addChild(panel, 5);
-    panelBg_ = panel;
-
-    for (int i = 0; i < 3; ++i) {
-        auto button = Sprite::create("Common_Panel_BIG_btn_BG.png");
-        button->setPosition(kEntryButtonPoints[i]);
-        addChild(button, 6);
-        entryButtons_[i] = button;
-    }
+    panelBg_ = AddSprite(this, "Common_Panel_BIG_BG.png", kPanelPlace, kPanelZ);
+    for (int i = 0; i < 3; ++i)
+        entryButtons_[i] =
+            AddSprite(this, "Common_Panel_BIG_btn_BG.png", kEntryButtonPoints[i], kEntryButtonZ);
 
     for (int i = 0; i < Total_Item; ++i) {
         int count = pieceCounts_[i];
         for (int k = 0; k < count; ++k) {
-            auto thumb = Sprite::create(formatText("Level_2_thumbs_%d.png", entryValues_[i]));
-            thumb->setPosition(count == 3 ? kThumbPoints3[k] : kThumbPoints2[k]);
-            entryButtons_[i]->addChild(thumb);
-            auto tick = Sprite::create("Common_SidePanel_Right.png");
+            Sprite* thumb = AddSprite(entryButtons_[i], formatText("Level_2_thumbs_%d.png", entryValues_[i]),
+                                      count == 3 ? kThumbPoints3[k] : kThumbPoints2[k]);
             Size ts = thumb->getContentSize();
-            tick->setPosition(ts.width / 2, ts.height / 2);
-            tick->setScale(0.5f);
+            Sprite* tick =
+                AddSprite(thumb, "Common_SidePanel_Right.png", {ts.width / 2, ts.height / 2}, 0, kTickScale);
             tick->setVisible(false);
-            thumb->addChild(tick);
             thumbs_[i][k] = thumb;
             ticks_[i][k] = tick;
         }
@@ -189,14 +231,8 @@ void Phase_2_Veg::Create_Left_Panel() {
 
 void Phase_2_Veg::Create_Top_Bucket() {
     for (int i = 0; i < kBaskets; ++i) {
-        auto back = Sprite::create("Ph2_basket_1_1.png");
-        back->setPosition(kPlaces[i]);
-        addChild(back, 2);
-        auto front = Sprite::create("Ph2_basket_1_2.png");
-        front->setPosition(kPlaces[i]);
-        addChild(front, 4);
-        basketBack_[i] = back;
-        basketFront_[i] = front;
+        basketBack_[i] = AddSprite(this, "Ph2_basket_1_1.png", kPlaces[i], kBasketBackZ);
+        basketFront_[i] = AddSprite(this, "Ph2_basket_1_2.png", kPlaces[i], kBasketFrontZ);
     }
 }
 
@@ -237,7 +273,7 @@ void Phase_2_Veg::Create_Fruits() {
             p->setPosition(info.points[j].x, info.points[j].y - p->getContentSize().height / 2);
             p->setTag(kFreshTag);
             if (info.mirrored[j]) p->setScaleX(-1);
-            basketBack_[i]->addChild(p, 3);
+            basketBack_[i]->addChild(p, kPieceZ);
             pieces_[i][j] = p;
         }
     }
@@ -263,37 +299,24 @@ void Phase_2_Veg::Shuffle_Buckets() {
 
 void Phase_2_Veg::Create_Bottom_Objects() {
     for (int i = 0; i < kBaskets; ++i) {
-        auto back = Sprite::create("Ph2_basket_2_1.png");
-        back->setPosition(kPickDown);
-        addChild(back, 5);
-        auto front = Sprite::create("Ph2_basket_2_2.png");
-        front->setPosition(kPickDown);
-        addChild(front, 7);
+        Sprite* back = AddSprite(this, "Ph2_basket_2_1.png", kPickDown, kPickBackZ);
         pickBack_[i] = back;
-        pickFront_[i] = front;
+        pickFront_[i] = AddSprite(this, "Ph2_basket_2_2.png", kPickDown, kPickFrontZ);
         for (int k = 0; k < kPickPieces; ++k) {
-            auto p = Sprite::create(freshPicture(Random_Fruits[i]));
-            p->setPosition(kPickPiecePoints[k]);
+            Sprite* p = AddSprite(back, freshPicture(Random_Fruits[i]), kPickPiecePoints[k]);
             p->setVisible(false);
-            back->addChild(p);
             pickPieces_[i][k] = p;
         }
     }
     pickBack_[0]->setPosition(kPickUp);
     pickFront_[0]->setPosition(kPickUp);
 
-    for (int k = 0; k < 3; ++k) {
-        auto bin = Sprite::create(formatText("Ph2_DustBin_%d.png", k + 1));
-        bin->setPosition(kBinDown);
-        addChild(bin, k == 1 ? 7 : 5);
-        dustbins_[k] = bin;
-    }
+    for (int k = 0; k < 3; ++k)
+        dustbins_[k] =
+            AddSprite(this, formatText("Ph2_DustBin_%d.png", k + 1), kBinDown, k == 1 ? kBinFrontZ : kBinZ);
 
-    auto wrong = Sprite::create("Phase3_Wrong-Object-Icon.png");
-    wrong->setPosition(475, 45);
-    wrong->setVisible(false);
-    addChild(wrong, 10);
-    wrongIcon_ = wrong;
+    wrongIcon_ = AddSprite(this, "Phase3_Wrong-Object-Icon.png", kWrongIconPlace, kWrongIconZ);
+    wrongIcon_->setVisible(false);
 }
 
 // ================================================================================================
@@ -329,8 +352,8 @@ void Phase_2_Veg::takePiece(int basket, int j, Vec2 point) {
 
     auto copy = Sprite::create(p->pictureName());
     copy->setScale(p->getScaleX(), p->getScaleY());
-    copy->setPosition(point + Vec2(0, 80));
-    addChild(copy, 20);
+    copy->setPosition(point + kDragLift);
+    addChild(copy, kHeldZ);
     dragCopy_ = copy;
 
     p->stopAllActions();
@@ -351,9 +374,11 @@ void Phase_2_Veg::raisePickBasket(int basket) {
         pickBack_[basket]->setPosition(kPickUp);
         pickFront_[basket]->setPosition(kPickUp);
     } else {
-        if (currentPickBasket_ >= 0) runOnPickBasket(currentPickBasket_, MoveTo::create(0.2f, kPickDown));
-        runOnPickBasket(basket, Sequence::create(DelayTime::create(0.1f),
-                                                 EaseBackOut::create(MoveTo::create(0.2f, kPickUp))));
+        if (currentPickBasket_ >= 0)
+            runOnPickBasket(currentPickBasket_, MoveTo::create(kPickBasketDown, kPickDown));
+        runOnPickBasket(basket,
+                        Sequence::create(DelayTime::create(kPickBasketWait),
+                                         EaseBackOut::create(MoveTo::create(kPickBasketUp, kPickUp))));
     }
     currentPickBasket_ = basket;
 }
@@ -365,7 +390,7 @@ void Phase_2_Veg::runOnPickBasket(int c, const RefPtr<ActionInterval>& action) {
 
 void Phase_2_Veg::onTouchMoved(const Touch& touch) {
     Frame.Touch_Point = convertToNodeSpace(touch.location);
-    if (dragging_ && dragCopy_) dragCopy_->setPosition(Frame.Touch_Point + Vec2(0, 80));
+    if (dragging_ && dragCopy_) dragCopy_->setPosition(Frame.Touch_Point + kDragLift);
 }
 
 void Phase_2_Veg::onTouchEnded(const Touch& touch) {
@@ -377,7 +402,7 @@ void Phase_2_Veg::onTouchEnded(const Touch& touch) {
     dragging_ = false;
 
     dragCopy_->stopAllActions();
-    dragCopy_->setLocalZOrder(6);
+    dragCopy_->setLocalZOrder(kDroppedZ);
     PlayEffect((arc4random() & 1) == 1 ? "fruit slide 1.mp3" : "fruit slide 2.mp3");
 
     if (pieces_[dragBasket_][dragPiece_]->getTag() == kFreshTag)
@@ -393,12 +418,12 @@ void Phase_2_Veg::onTouchEnded(const Touch& touch) {
 }
 
 void Phase_2_Veg::deliverFresh() {
-    dragCopy_->runAction(
-        Sequence::create(JumpTo::create(0.3f, {375, 106}, 200, 1), Hide::create(), RemoveSelf::create()));
-    runOnPickBasket(
-        currentPickBasket_,
-        Sequence::create(DelayTime::create(0.3f), ScaleTo::create(0.1f, 1.15f), ScaleTo::create(0.2f, 1.0f)));
-    runAction(Sequence::create(DelayTime::create(0.3f), SoundAction::create("item zoom.mp3", 1.0f)));
+    dragCopy_->runAction(Sequence::create(JumpTo::create(kDropJump, kPickDrop, kDropHeight, 1),
+                                          Hide::create(), RemoveSelf::create()));
+    runOnPickBasket(currentPickBasket_, Sequence::create(DelayTime::create(kDropJump),
+                                                         ScaleTo::create(kLandBeatUp, kLandBeatScale),
+                                                         ScaleTo::create(kLandBeatDown, 1.0f)));
+    runAction(Sequence::create(DelayTime::create(kDropJump), SoundAction::create("item zoom.mp3", 1.0f)));
 
     int c = currentPickBasket_;
     if (c < Total_Item && pieceCounts_[c] != -1)
@@ -408,13 +433,14 @@ void Phase_2_Veg::deliverFresh() {
 }
 
 void Phase_2_Veg::deliverRotten() {
-    dragCopy_->runAction(
-        Sequence::create(JumpTo::create(0.3f, {805, 71}, 200, 1), Hide::create(), RemoveSelf::create()));
+    dragCopy_->runAction(Sequence::create(JumpTo::create(kDropJump, kBinDrop, kDropHeight, 1), Hide::create(),
+                                          RemoveSelf::create()));
     for (Sprite* bin : dustbins_)
-        bin->runAction(Sequence::create(DelayTime::create(0.3f), ScaleTo::create(0.1f, 1.15f),
-                                        ScaleTo::create(0.2f, 1.0f)));
+        bin->runAction(Sequence::create(DelayTime::create(kDropJump),
+                                        ScaleTo::create(kLandBeatUp, kLandBeatScale),
+                                        ScaleTo::create(kLandBeatDown, 1.0f)));
     if (!Frame.VocalBusy) {
-        Frame.Set_Vocal_Busy(1.5f);
+        Frame.Set_Vocal_Busy(kVocalBusy);
         Frame.Play_Vocal((arc4random() & 1) == 1 ? "AWW IT'S ROTTEN.mp3" : "AWW NOT THIS 1.mp3");
     }
 }
@@ -429,13 +455,13 @@ void Phase_2_Veg::regrowTakenPiece() {
         if (!binsUp_) {
             binsUp_ = true;
             for (Sprite* bin : dustbins_)
-                bin->runAction(EaseBackOut::create(MoveTo::create(0.5f, kBinUp)));
+                bin->runAction(EaseBackOut::create(MoveTo::create(kBinsRise, kBinUp)));
         }
     } else {
         p->setTexture(freshPicture(kind));
         p->setTag(kFreshTag);
     }
-    p->runAction(EaseBackOut::create(ScaleTo::create(0.3f, p->getScaleX(), 1.0f)));
+    p->runAction(EaseBackOut::create(ScaleTo::create(kRegrow, p->getScaleX(), 1.0f)));
 }
 
 // ================================================================================================
@@ -443,18 +469,18 @@ void Phase_2_Veg::regrowTakenPiece() {
 // ================================================================================================
 
 void Phase_2_Veg::judgeListed(int c) {
-    Frame.TouchOffFor(0.4f);
+    Frame.TouchOffFor(kJudgeTouchOff);
     int count = pieceCounts_[c];
 
     for (int k = 0; k < count; ++k) {
         Sprite* pp = pickPieces_[c][k];
         if (pp->isVisible() || pp->getOpacity() == 254) continue;
-        pp->runAction(Sequence::create(DelayTime::create(0.4f), Show::create()));
+        pp->runAction(Sequence::create(DelayTime::create(kPieceShowsAt), Show::create()));
         pp->setOpacity(254);
         thumbs_[c][k]->runAction(
-            Sequence::create(DelayTime::create(0.4f), TintTo::create(0.1f, 100, 100, 100)));
-        ticks_[c][k]->runAction(Sequence::create(DelayTime::create(0.4f), Show::create()));
-        if (particles_) particles_->ResetParticle(false, entryButtons_[c]->getPosition(), 0.4f);
+            Sequence::create(DelayTime::create(kPieceShowsAt), TintTo::create(kThumbTint, 100, 100, 100)));
+        ticks_[c][k]->runAction(Sequence::create(DelayTime::create(kPieceShowsAt), Show::create()));
+        if (particles_) particles_->ResetParticle(false, entryButtons_[c]->getPosition(), kPieceShowsAt);
         break;
     }
 
@@ -462,13 +488,13 @@ void Phase_2_Veg::judgeListed(int c) {
     for (int k = 0; k < count; ++k)
         if (pickPieces_[c][k]->getOpacity() == 254) ++in;
     if (in == count) {
-        Frame.TouchOffFor(1.1f);
-        runOnPickBasket(c, Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.3f, kPickDown),
-                                            DelayTime::create(0.1f),
-                                            EaseBackOut::create(MoveTo::create(0.3f, kPickUp))));
+        Frame.TouchOffFor(kCompleteTouchOff);
+        runOnPickBasket(c, Sequence::create(DelayTime::create(kDipAt), MoveTo::create(kDip, kPickDown),
+                                            DelayTime::create(kDipPause),
+                                            EaseBackOut::create(MoveTo::create(kDip, kPickUp))));
         for (Sprite* pp : pickPieces_[c]) {
             pp->setOpacity(255);
-            pp->runAction(Sequence::create(DelayTime::create(0.8f), Hide::create()));
+            pp->runAction(Sequence::create(DelayTime::create(kCompletePiecesHideAt), Hide::create()));
         }
         int value = entryValues_[c];
         for (int col = 1; col <= 15; ++col)
@@ -483,10 +509,10 @@ void Phase_2_Veg::judgeListed(int c) {
 }
 
 void Phase_2_Veg::judgeUnwanted(int c) {
-    Frame.TouchOffFor(0.4f);
+    Frame.TouchOffFor(kJudgeTouchOff);
     for (Sprite* pp : pickPieces_[c]) {
         if (pp->isVisible() || pp->getOpacity() == 254) continue;
-        pp->runAction(Sequence::create(DelayTime::create(0.4f), Show::create()));
+        pp->runAction(Sequence::create(DelayTime::create(kPieceShowsAt), Show::create()));
         pp->setOpacity(254);
         break;
     }
@@ -495,22 +521,23 @@ void Phase_2_Veg::judgeUnwanted(int c) {
         if (pp->getOpacity() != 254) return;
 
     // The basket is full of pieces nobody asked for: it shakes them out.
-    Frame.TouchOffFor(1.5f);
-    runOnPickBasket(c, Sequence::create(DelayTime::create(0.5f), RotateBy::create(0.1f, -10),
-                                        RotateBy::create(0.1f, 10), RotateBy::create(0.1f, -10),
-                                        RotateBy::create(0.1f, 10),
+    Frame.TouchOffFor(kShakeOutTouchOff);
+    runOnPickBasket(c, Sequence::create(DelayTime::create(kDipAt), RotateBy::create(kShakeStep, -kShakeAngle),
+                                        RotateBy::create(kShakeStep, kShakeAngle),
+                                        RotateBy::create(kShakeStep, -kShakeAngle),
+                                        RotateBy::create(kShakeStep, kShakeAngle),
                                         CallFuncN::create([](Node* n) { n->setRotation(0); }),
-                                        MoveTo::create(0.3f, kPickDown), DelayTime::create(0.1f),
-                                        EaseBackOut::create(MoveTo::create(0.3f, kPickUp))));
+                                        MoveTo::create(kDip, kPickDown), DelayTime::create(kDipPause),
+                                        EaseBackOut::create(MoveTo::create(kDip, kPickUp))));
     for (Sprite* pp : pickPieces_[c]) {
         pp->setOpacity(255);
-        pp->runAction(Sequence::create(DelayTime::create(1.3f), Hide::create()));
+        pp->runAction(Sequence::create(DelayTime::create(kShakenPiecesHideAt), Hide::create()));
     }
     if (c >= Total_Item) {
         wrongIcon_->runAction(
-            Sequence::create(DelayTime::create(0.5f), Show::create(), DelayTime::create(0.1f), Hide::create(),
-                             DelayTime::create(0.1f), Show::create(), DelayTime::create(0.1f), Hide::create(),
-                             DelayTime::create(0.1f)));
+            Sequence::create(DelayTime::create(kWrongIconAt), Show::create(), DelayTime::create(kWrongBlink),
+                             Hide::create(), DelayTime::create(kWrongBlink), Show::create(),
+                             DelayTime::create(kWrongBlink), Hide::create(), DelayTime::create(kWrongBlink)));
     }
     scheduleOnce([this](float) { Appriciation_Wrong(); }, kAppreciationDelay, "Appriciation_Wrong");
     scheduleOnce([this](float) { HighLight_Left_Panel(); }, kPanelHighlightDelay, "HighLight_Left_Panel");
@@ -525,9 +552,9 @@ void Phase_2_Veg::tapPanel(Vec2 point) {
         if (!entryButtons_[b]->getBoundingBox().containsPoint(point)) continue;
         int count = b < Total_Item ? pieceCounts_[b] : 0;
         for (int k = 0; k < count; ++k)
-            thumbs_[b][k]->runAction(pulse(1.1f, 2));
+            thumbs_[b][k]->runAction(pulse(kPanelPulseScale, 2));
         if (!Frame.VocalBusy) {
-            Frame.Set_Vocal_Busy(1.5f);
+            Frame.Set_Vocal_Busy(kVocalBusy);
             Frame.Stop_Vocal();
             int value = entryValues_[b];
             if (validKind(value)) Frame.Play_Vocal(kKinds[value].name);
@@ -540,7 +567,7 @@ void Phase_2_Veg::HighLight_Left_Panel() {
     for (int i = 0; i < Total_Item; ++i) {
         if (entryValues_[i] == -1) continue;
         for (int k = 0; k < pieceCounts_[i]; ++k)
-            thumbs_[i][k]->runAction(pulse(1.1f, 2));
+            thumbs_[i][k]->runAction(pulse(kPanelPulseScale, 2));
     }
 }
 
@@ -562,11 +589,11 @@ void Phase_2_Veg::show_Indication() {
     if (!p) return;
     float sx = p->getScaleX();
     p->runAction(Repeat::create(
-        Sequence::create(ScaleTo::create(0.1f, sx, 1.2f), ScaleTo::create(0.1f, sx, 1.0f)), 2));
+        Sequence::create(ScaleTo::create(0.1f, sx, kHintStretch), ScaleTo::create(0.1f, sx, 1.0f)), 2));
 }
 
 void Phase_2_Veg::EntryVocal() {
-    Frame.Set_Vocal_Busy(6.0f);
+    Frame.Set_Vocal_Busy(kEntryVocalBusy);
     Frame.Play_Vocal("THEY WANT SOME FRUITS.mp3");
 }
 
@@ -579,7 +606,7 @@ void Phase_2_Veg::Check_View_Done() {
     // again: once the row has no open cell the stand is done, whatever entries it still shows (the
     // frame has switched the back key off by then, so waiting for them would leave no way on).
     if (hasIncompleteEntry() && !Frame.Own_Row_Done()) return;
-    // Touch off with the pending TouchOn cancelled, the completion shower after 1.0 s and Navigate
-    // (isBackToLevel 2) after 1.0 s; row 2 is already written entry by entry.
-    Frame.Complete(particles_, {0, 0}, 1.0f, false);
+    // Touch off with the pending TouchOn cancelled, the completion shower and Navigate (isBackToLevel
+    // 2) after 1.0 s; row 2 is already written entry by entry.
+    Frame.Complete(particles_, {0, 0}, kShowerDelay, false);
 }
