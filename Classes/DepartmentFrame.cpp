@@ -22,10 +22,47 @@
 
 namespace {
 
+// A paging button's opacity: 255 pages that way, 150 does not.
 constexpr uint8_t kActive = 255;
 constexpr uint8_t kInactive = 150;
-constexpr float kPageLock = 1.0f;
-constexpr float kEntryScale = 0.75f;
+
+// Timings, in seconds.
+constexpr float kBackKeyDelay = 3.0f;   // the back key comes on this long after the build
+constexpr float kPageLock = 1.0f;       // the panel menu stays off during a page change
+constexpr float kScrollInTime = 0.5f;   // the panel grows in
+constexpr float kEntryHideTime = 0.5f;  // an entry of the old page shrinks away,
+constexpr float kEntryShowDelay = 0.5f; // then one of the new page grows
+constexpr float kEntryShowTime = 0.5f;
+constexpr float kSignsFrontDelay = 0.5f; // the right signs come back in front with the first page
+constexpr float kPressPulseTime = 0.2f;  // each half of a press pulse
+constexpr float kReminderBeatTime = 0.1f;
+constexpr float kCheerBusyTime = 1.5f; // a cheering or try-again vocal drops the next ones this long
+constexpr float kHomeFadeTime = 1.5f;
+constexpr float kReturnDelay = 1.0f; // from completion to Navigate
+
+// The reminder pulse: three beats up to this scale and back to the entry's.
+constexpr float kReminderPeak = 0.85f;
+constexpr unsigned kReminderBeats = 3;
+// An up or down press that pages pulses the button to this scale and back to 1.
+constexpr float kPagingPulse = 1.1f;
+
+// Places (design units), z-orders and tints of the side panel.
+constexpr int kPanelBackgroundZ = 1;
+constexpr cw::Vec2 kPanelBackgroundPoint{-5, 289};
+constexpr int kPanelMenuZ = 5;
+constexpr cw::Vec2 kUpButtonPoint{65, 465};
+constexpr cw::Vec2 kDownButtonPoint{65, 124};
+constexpr int kButtonSignZ = 2;  // a right sign on its entry button
+constexpr int kLayerSignZ = 35;  // a right sign on the department layer,
+constexpr int kSignBehindZ = -1; // behind the background while another page is on show
+constexpr cw::Color3B kOtherEntryTint{50, 50, 50};
+constexpr cw::Color3B kGotThumbnailTint{100, 100, 100}; // also another department's thumbnails
+
+// The home button, alone in its menu.
+constexpr int kHomeTag = 1001;
+constexpr float kHomeScaleX = 0.8f, kHomeScaleY = 1.0f;
+constexpr cw::Vec2 kHomeMenuPoint{60, 700};
+constexpr int kHomeMenuZ = 1000;
 
 // Entries the panel shows: the day's list, never fewer than the own entries, at most 8.
 int panelEntries(int ownEntries) {
@@ -44,7 +81,7 @@ void DepartmentFrame::Attach(cw::Layer* owner, DepartmentFrameValues values) {
 
 void DepartmentFrame::Begin_Build() {
     if (values_.StopEffectsOnBuild) StopAllEffects();
-    owner_->scheduleOnce([this](float) { Enable_KeyBack(); }, 3.0f, "Enable_KeyBack");
+    owner_->scheduleOnce([this](float) { Enable_KeyBack(); }, kBackKeyDelay, "Enable_KeyBack");
     GoogleAnalytics::sendScreen("Cartwhistle_" + values_.ClassName);
     Total_Item = 0;
     OwnColumns.clear();
@@ -79,7 +116,7 @@ std::string DepartmentFrame::thumbnailFor(int row, int column) const {
     return formatText("Level_%d_thumb_%d.png", row, column);
 }
 
-void DepartmentFrame::Create_Scroll() {
+void DepartmentFrame::Create_Panel() {
     const cw::Size design = cw::Director::instance()->getDesignSize();
     ScrollLayer = cw::Layer::create();
     // The layer covers the design area and grows about the middle of its left edge; its position is
@@ -92,12 +129,16 @@ void DepartmentFrame::Create_Scroll() {
 
     PanelBackground = cw::Sprite::create("Common_SidePanel_BG.png");
     PanelBackground->setAnchorPoint({0, 0.5f});
-    PanelBackground->setPosition(-5, 289);
-    ScrollLayer->addChild(PanelBackground, 1);
+    PanelBackground->setPosition(kPanelBackgroundPoint);
+    ScrollLayer->addChild(PanelBackground, kPanelBackgroundZ);
 
     PanelMenu = cw::Menu::create();
     PanelMenu->setPosition(0, 0);
-    ScrollLayer->addChild(PanelMenu, 5);
+    ScrollLayer->addChild(PanelMenu, kPanelMenuZ);
+}
+
+void DepartmentFrame::Create_Scroll() {
+    Create_Panel();
 
     auto callback = [this](cw::MenuItem* item) {
         if (Scroll_Callback)
@@ -108,7 +149,7 @@ void DepartmentFrame::Create_Scroll() {
     UpButton = cw::MenuItemImage::create("Common_SidePanel_Up.png", "Common_SidePanel_Up.png", callback);
     UpButton->setTag(kPanelUpTag);
     UpButton->setAnchorPoint({0.5f, 0});
-    UpButton->setPosition(65, 465);
+    UpButton->setPosition(kUpButtonPoint);
     UpButton->setOpacity(kInactive);
     PanelMenu->addChild(UpButton);
 
@@ -116,8 +157,8 @@ void DepartmentFrame::Create_Scroll() {
         cw::MenuItemImage::create("Common_SidePanel_Down.png", "Common_SidePanel_Down.png", callback);
     DownButton->setTag(kPanelDownTag);
     DownButton->setAnchorPoint({0.5f, 1});
-    DownButton->setPosition(65, 124);
-    DownButton->setOpacity(Total_Scroll_Item <= 3 ? kInactive : kActive);
+    DownButton->setPosition(kDownButtonPoint);
+    DownButton->setOpacity(Total_Scroll_Item <= kPanelPageSize ? kInactive : kActive);
     PanelMenu->addChild(DownButton);
 
     int copy[12][17] = {};
@@ -137,7 +178,7 @@ void DepartmentFrame::Create_Scroll() {
         auto button =
             cw::MenuItemImage::create("Common_SidePanel_ItemBG.png", "Common_SidePanel_ItemBG.png", callback);
         button->setTag(kPanelEntryTag + k);
-        button->setScale(k > 2 ? 0.0f : kEntryScale);
+        button->setScale(k >= kPanelPageSize ? 0.0f : kPanelEntryScale);
         button->setPosition(PanelPager::slot(k));
         PanelMenu->addChild(button);
         Entries.push_back(button);
@@ -160,13 +201,13 @@ void DepartmentFrame::Create_Scroll() {
             sign = cw::Sprite::create("Common_SidePanel_Right.png");
             sign->setPosition(values_.SignOffset);
             sign->setVisible(false);
-            button->addChild(sign, 2);
+            button->addChild(sign, kButtonSignZ);
         } else if (values_.RightSigns == DepartmentFrameValues::Signs::OnLayer) {
             sign = cw::Sprite::create("Common_SidePanel_Right.png");
             sign->setPosition(PanelPager::slot(k) + values_.SignOffset);
             sign->setScale(0);
             if (values_.SignTagBase >= 0) sign->setTag(values_.SignTagBase + k);
-            owner_->addChild(sign, 35);
+            owner_->addChild(sign, kLayerSignZ);
         }
         RightSigns.push_back(sign);
         int column = 0;
@@ -184,7 +225,7 @@ void DepartmentFrame::Create_Scroll() {
 
     for (int k = own; k < total; ++k) {
         auto button = makeEntry(k);
-        button->setColor({50, 50, 50});
+        button->setColor(kOtherEntryTint);
         button->setOpacity(kInactive);
         int foundRow = 0, foundColumn = 0;
         for (int r = 1; r <= 10 && foundRow == 0; ++r)
@@ -195,29 +236,29 @@ void DepartmentFrame::Create_Scroll() {
                 }
         if (foundRow != 0) {
             copy[foundRow][foundColumn] = 0;
-            addThumbnail(button, thumbnailFor(foundRow, foundColumn))->setColor({100, 100, 100});
+            addThumbnail(button, thumbnailFor(foundRow, foundColumn))->setColor(kGotThumbnailTint);
         } else {
             cw::logf("%s: panel entry %d has no listed item", values_.ClassName.c_str(), k);
             Thumbnails.push_back(nullptr);
         }
     }
-    Scroll_Counter = 3;
+    Scroll_Counter = kPanelPageSize;
 }
 
 void DepartmentFrame::Scroll_In() {
     if (!ScrollLayer) return;
-    ScrollLayer->runAction(cw::EaseBounceOut::create(cw::ScaleTo::create(0.5f, 1.0f)));
+    ScrollLayer->runAction(cw::EaseBounceOut::create(cw::ScaleTo::create(kScrollInTime, 1.0f)));
 }
 
 void DepartmentFrame::Create_Home_Button() {
     HomeButton = cw::MenuItemImage::create("Setting_2_1.png", "Setting_2_1.png",
                                            [this](cw::MenuItem*) { method_level(); });
-    HomeButton->setTag(1001);
-    HomeButton->setScale(0.8f, 1.0f);
+    HomeButton->setTag(kHomeTag);
+    HomeButton->setScale(kHomeScaleX, kHomeScaleY);
     HomeButton->setPosition(0, 0);
     HomeMenu = cw::Menu::create({HomeButton.get()});
-    HomeMenu->setPosition(60, 700);
-    owner_->addChild(HomeMenu, 1000);
+    HomeMenu->setPosition(kHomeMenuPoint);
+    owner_->addChild(HomeMenu, kHomeMenuZ);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -227,32 +268,42 @@ void DepartmentFrame::hideEntry(int k) {
     if (k < 0 || k >= int(Entries.size())) return;
     // A reminder pulse still running would grow a hidden entry again.
     Entries[k]->stopAllActions();
-    Entries[k]->runAction(cw::EaseBounceIn::create(cw::ScaleTo::create(0.5f, 0.0f)));
+    Entries[k]->runAction(cw::EaseBounceIn::create(cw::ScaleTo::create(kEntryHideTime, 0.0f)));
 }
 
 void DepartmentFrame::showEntry(int k) {
     if (k < 0 || k >= int(Entries.size())) return;
     Entries[k]->stopAllActions();
     Entries[k]->runAction(cw::Sequence::create(
-        cw::DelayTime::create(0.5f), cw::EaseBounceOut::create(cw::ScaleTo::create(0.5f, kEntryScale))));
+        cw::DelayTime::create(kEntryShowDelay),
+        cw::EaseBounceOut::create(cw::ScaleTo::create(kEntryShowTime, kPanelEntryScale))));
 }
 
 void DepartmentFrame::signsBehind() {
     if (values_.RightSigns != DepartmentFrameValues::Signs::OnLayer || !values_.SignsFollowPaging) return;
     for (auto& sign : RightSigns)
-        if (sign) sign->setLocalZOrder(-1);
+        if (sign) sign->setLocalZOrder(kSignBehindZ);
 }
 
 void DepartmentFrame::signsToFront(float delay) {
     if (values_.RightSigns != DepartmentFrameValues::Signs::OnLayer || !values_.SignsFollowPaging) return;
     for (auto& sign : RightSigns)
         if (sign)
-            sign->runAction(cw::Sequence::create(cw::DelayTime::create(delay), ZorderChange::create(35)));
+            sign->runAction(cw::Sequence::create(cw::DelayTime::create(delay),
+                                                 ZorderChange::create(unsigned(kLayerSignZ))));
 }
 
-void DepartmentFrame::pulse(cw::Node* node, float to, float back) {
+void DepartmentFrame::Pulse(cw::Node* node, float to, float back) {
     if (!node || to <= 0) return;
-    node->runAction(cw::Sequence::create(cw::ScaleTo::create(0.2f, to), cw::ScaleTo::create(0.2f, back)));
+    node->runAction(cw::Sequence::create(cw::ScaleTo::create(kPressPulseTime, to),
+                                         cw::ScaleTo::create(kPressPulseTime, back)));
+}
+
+void DepartmentFrame::Remind_Entry(cw::Node* entry, float delay) {
+    auto beat = cw::Sequence::create(cw::ScaleTo::create(kReminderBeatTime, kReminderPeak),
+                                     cw::ScaleTo::create(kReminderBeatTime, kPanelEntryScale));
+    entry->runAction(
+        cw::Sequence::create(cw::DelayTime::create(delay), cw::Repeat::create(beat, kReminderBeats)));
 }
 
 void DepartmentFrame::showTurn(const PageTurn& turn) {
@@ -274,7 +325,7 @@ void DepartmentFrame::Scroll_Action(cw::MenuItem* item) {
         if (UpButton->getOpacity() != kActive) return;
         if (values_.PagingFeedback) {
             TapSound();
-            pulse(UpButton, 1.1f, 1.0f);
+            Pulse(UpButton, kPagingPulse, 1.0f);
         }
         Disable_Scroll_For(kPageLock);
         DownButton->setOpacity(kActive);
@@ -283,7 +334,7 @@ void DepartmentFrame::Scroll_Action(cw::MenuItem* item) {
         showTurn(*turn);
         if (turn->firstPage) {
             UpButton->setOpacity(kInactive);
-            signsToFront(0.5f);
+            signsToFront(kSignsFrontDelay);
         }
         return;
     }
@@ -292,7 +343,7 @@ void DepartmentFrame::Scroll_Action(cw::MenuItem* item) {
         if (DownButton->getOpacity() != kActive) return;
         if (values_.PagingFeedback) {
             TapSound();
-            pulse(DownButton, 1.1f, 1.0f);
+            Pulse(DownButton, kPagingPulse, 1.0f);
         }
         Disable_Scroll_For(kPageLock);
         UpButton->setOpacity(kActive);
@@ -312,7 +363,7 @@ void DepartmentFrame::Scroll_Action(cw::MenuItem* item) {
     const bool own = k < Total_Item;
     const auto& tap = own ? values_.OwnTap : values_.OtherTap;
     if (tap.Sound) TapSound();
-    pulse(item, tap.PulseTo, tap.PulseBack);
+    Pulse(item, tap.PulseTo, tap.PulseBack);
     if (own && k < values_.NamedEntries && values_.ItemName && k < int(OwnColumns.size())) {
         if (!ItemNameTimer || Start_Timer(ItemNameTimer, values_.ItemNameTime)) {
             const std::string file = values_.ItemName(OwnColumns[k]);
@@ -324,15 +375,15 @@ void DepartmentFrame::Scroll_Action(cw::MenuItem* item) {
 void DepartmentFrame::Scroll_To_First() {
     if (!PanelMenu) return;
     Disable_Scroll_For(kPageLock);
-    Scroll_Counter = 3;
+    Scroll_Counter = kPanelPageSize;
     UpButton->setOpacity(kInactive);
     for (int k = 0; k < int(Entries.size()); ++k)
         hideEntry(k);
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < kPanelPageSize; ++k)
         showEntry(k);
     DownButton->setOpacity(Scroll_Counter == int(Entries.size()) ? kInactive : kActive);
-    if (int(Entries.size()) <= 3) DownButton->setOpacity(kInactive);
-    signsToFront(0.5f);
+    if (int(Entries.size()) <= kPanelPageSize) DownButton->setOpacity(kInactive);
+    signsToFront(kSignsFrontDelay);
 }
 
 void DepartmentFrame::Enable_Scroll() {
@@ -353,10 +404,7 @@ void DepartmentFrame::Common_Panel_Zoom() {
     if (!UpButton || UpButton->getOpacity() != kInactive) return;
     for (int k = 0; k < std::min(Total_Item, int(Entries.size())); ++k) {
         if (Is_Entry_Got(k)) continue;
-        auto beat =
-            cw::Sequence::create(cw::ScaleTo::create(0.1f, 0.85f), cw::ScaleTo::create(0.1f, kEntryScale));
-        Entries[k]->runAction(
-            cw::Sequence::create(cw::DelayTime::create(values_.ZoomDelay), cw::Repeat::create(beat, 3)));
+        Remind_Entry(Entries[k], values_.ZoomDelay);
     }
 }
 
@@ -364,24 +412,26 @@ void DepartmentFrame::Show_Right_Sign(int k, float delay, float grow) {
     if (k < 0 || k >= int(RightSigns.size())) return;
     if (delay <= 0 && grow <= 0) {
         // At once: an entry already got when the scene is built.
-        if (Thumbnails[k]) Thumbnails[k]->setColor({100, 100, 100});
+        if (Thumbnails[k]) Thumbnails[k]->setColor(kGotThumbnailTint);
         if (!RightSigns[k]) return;
         if (values_.RightSigns == DepartmentFrameValues::Signs::OnButton)
             RightSigns[k]->setVisible(true);
         else
-            RightSigns[k]->setScale(kEntryScale);
+            RightSigns[k]->setScale(kPanelEntryScale);
         return;
     }
     if (auto& thumb = Thumbnails[k])
-        thumb->runAction(
-            cw::Sequence::create(cw::DelayTime::create(delay), cw::TintTo::create(0, 100, 100, 100)));
+        thumb->runAction(cw::Sequence::create(
+            cw::DelayTime::create(delay),
+            cw::TintTo::create(0, kGotThumbnailTint.r, kGotThumbnailTint.g, kGotThumbnailTint.b)));
     auto& sign = RightSigns[k];
     if (!sign) return;
     if (values_.RightSigns == DepartmentFrameValues::Signs::OnButton) {
         sign->runAction(cw::Sequence::create(cw::DelayTime::create(delay), cw::Show::create()));
     } else {
-        sign->runAction(cw::Sequence::create(
-            cw::DelayTime::create(delay), cw::EaseBackOut::create(cw::ScaleTo::create(grow, kEntryScale))));
+        sign->runAction(
+            cw::Sequence::create(cw::DelayTime::create(delay),
+                                 cw::EaseBackOut::create(cw::ScaleTo::create(grow, kPanelEntryScale))));
     }
 }
 
@@ -463,7 +513,7 @@ void DepartmentFrame::method_level() {
     owner_->unschedule("TouchOn");
     owner_->unschedule("Navigate");
     cw::RefPtr<cw::Scene> hub = LevelScreen::scene();
-    cw::Director::instance()->replaceAllScenes(TransitionRoundFade::create(1.5f, hub));
+    cw::Director::instance()->replaceAllScenes(TransitionRoundFade::create(kHomeFadeTime, hub));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -495,7 +545,7 @@ bool DepartmentFrame::Appriciation_Right() {
         "THAT'S AWESOME.mp3", "YOU'RE AWESOME .mp3",  "YOU ARE GREAT .mp3", "YOU SRE CLEVER .mp3",
         "WONDERFUL .mp3",     "YOU'RE FANTASTIC .mp3"};
     if (VocalBusy) return false;
-    Set_Vocal_Busy(1.5f);
+    Set_Vocal_Busy(kCheerBusyTime);
     Play_Vocal(kRight[arc4random() % 14]);
     return true;
 }
@@ -504,7 +554,7 @@ bool DepartmentFrame::Appriciation_Wrong() {
     static const char* const kWrong[4] = {"NOT THAT 1.mp3", "OH NOT THAT 1 .mp3", "TRY ANOTHER 1.mp3",
                                           "THAT'S NOT RIGHT .mp3"};
     if (VocalBusy) return false;
-    Set_Vocal_Busy(1.5f);
+    Set_Vocal_Busy(kCheerBusyTime);
     Play_Vocal(kWrong[arc4random() & 3]);
     return true;
 }
@@ -542,7 +592,7 @@ void DepartmentFrame::Complete(ParticleSetup* particles, cw::Vec2 point, float p
         for (int c = 1; c <= 15; ++c)
             if (Items_To_Get[row][c] != 0) Items_To_Get[row][c] = -1;
     }
-    owner_->scheduleOnce([this](float) { Navigate(); }, 1.0f, "Navigate");
+    owner_->scheduleOnce([this](float) { Navigate(); }, kReturnDelay, "Navigate");
 }
 
 void DepartmentFrame::Navigate() {

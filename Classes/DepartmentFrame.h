@@ -47,6 +47,9 @@
 
 class ParticleSetup;
 
+// Scale of an entry button on show (0 while its page is not on show).
+inline constexpr float kPanelEntryScale = 0.75f;
+
 // The per-department numbers of the frame.
 struct DepartmentFrameValues {
     // Row of Items_To_Get and the isBackToLevel value of a finished visit (1..10).
@@ -110,6 +113,9 @@ class DepartmentFrame {
     void Read_Own_Entries();
     // Builds the side panel from Items_To_Get and Total_Scroll_Item (at most 8 entries).
     void Create_Scroll();
+    // The part of Create_Scroll a department with a panel of its own shares: the scroll layer (the
+    // values' z and start scale), the panel background and the empty panel menu.
+    void Create_Panel();
     // Scale-to 1 over 0.5 s with bounce-out on the scroll layer.
     void Scroll_In();
     // Home button "Setting_2_1.png", tag 1001, scale (0.8, 1.0), alone in a menu at (60, 700), z 1000.
@@ -125,6 +131,11 @@ class DepartmentFrame {
     void Disable_Scroll_For(float seconds);
     // Pulses the own entries whose sign is not shown, while the first page is on show.
     void Common_Panel_Zoom();
+    // The reminder pulse of one entry button: after `delay`, three beats to 0.85 and back to 0.75,
+    // 0.1 s each way.
+    static void Remind_Entry(cw::Node* entry, float delay);
+    // A press pulse: scale to `to`, then to `back`, 0.2 s each; nothing when `to` is 0.
+    static void Pulse(cw::Node* node, float to, float back);
     // Marks own entry k as got: the sign appears (OnButton: visible; OnLayer: scale 0 -> 0.75 with
     // back-out over `grow` seconds) after `delay`; the thumbnail tints to (100, 100, 100). With no
     // delay and no growth it happens at once.
@@ -186,7 +197,7 @@ class DepartmentFrame {
     // --- state (names as the department scenes use them) ---
     int Total_Item = 0;
     std::vector<int> OwnColumns; // column of own entry k
-    int Scroll_Counter = 3;
+    int Scroll_Counter = kPanelPageSize;
     cw::Vec2 Touch_Point, Touch_Begin_Point;
     int VocalId = 0;
     int VocalIndex = 0;
@@ -211,7 +222,6 @@ class DepartmentFrame {
     void showEntry(int k);
     void signsBehind();
     void signsToFront(float delay);
-    void pulse(cw::Node* node, float to, float back);
     std::string thumbnailFor(int row, int column) const;
 
     cw::Layer* owner_ = nullptr;
