@@ -1,6 +1,8 @@
 #include "Phase_8.h"
 
 #include "CustomActions.h"
+#include "DepartmentVocals.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
 #include "SkeletonHelpers.h"
@@ -12,7 +14,41 @@ using namespace cw;
 
 namespace {
 
+// Timings, in seconds.
+constexpr float kHintInterval = 3.5f; // the listed fitting piece pulses while it waits
+constexpr float kPanelReminderDelay = 0.5f;
+constexpr float kEntryVocalDelay = 0.5f;
+constexpr float kIdleStart = 0.2f;     // the character's idle play begins after it is built
+constexpr float kIdleInterval = 2.5f;  // idle play is topped up this often
+constexpr float kPulseStep = 0.2f;     // each way of a hint or button pulse
+constexpr float kToBodyTime = 0.2f;    // a piece goes onto the character
+constexpr float kHomeTime = 0.2f;      // a piece goes back to its hanger
+constexpr float kVocalDelay = 1.5f;    // the vocal after a piece is put on
+constexpr float kVocalThrottle = 3.0f; // a vocal asked for sooner after the last is dropped
+constexpr float kSignGrowTime = 0.2f;
+constexpr float kShowerDelay = 1.0f; // the completion shower after Level_Complete
+
+// Places, in design units, and z-orders.
+constexpr Vec2 kCarpetPlace{340, 86};
+constexpr Vec2 kTablePlace{787, 175};
+constexpr Vec2 kPipePlace{753, 579};
+constexpr Vec2 kHangerPlaces[4] = {{587, 559}, {690, 559}, {847, 559}, {923, 559}};
+constexpr int kSmallHanger = 1; // this hanger is drawn at kSmallHangerScale
+constexpr float kSmallHangerScale = 0.85f;
+constexpr Vec2 kPandaPlace{326, 70};
+constexpr float kPandaScale = 0.7f;  // times the uniform scale
+constexpr Vec2 kShadowPlace{3, 22};  // in the character's space, behind it
+constexpr float kCarryLift = 50;     // a dragged piece sits this far above the finger
+constexpr Vec2 kSignOffset{25, -25}; // the right sign from its panel slot
+constexpr Vec2 kShowerPlace{512, 384};
+constexpr int kRoomZ = 1, kHangerZ = 2, kPieceZ = 3, kPandaZ = 11, kCarriedZ = 50, kItemNameTimerZ = 55,
+              kParticleZ = 100;
+
+// Vocal rows drawn from: too big 1..2, too small 3..4, the right piece's cheers 5..11.
+constexpr int kFirstTooBigVocal = 1, kFirstTooSmallVocal = 3, kFirstCheer = 5, kCheers = 7;
+
 constexpr int kListedTag = 1000;
+constexpr int kFittingTagBase = 900; // fitting piece k not listed: 900 + k
 constexpr uint8_t kFree = 255;
 constexpr uint8_t kTouched = 254;
 // The character's reactions and idle play run on this track.
@@ -57,11 +93,13 @@ const std::array<Vec2, Phase_8::kKinds> Phase_8::kSmallHome = {{{694, 413}, {690
 const std::array<Vec2, Phase_8::kKinds> Phase_8::kBigHome = {{{593, 360}, {870, 192}, {848, 368}}};
 const std::array<Vec2, Phase_8::kKinds> Phase_8::kBodyTarget = {{{333, 115}, {325, 12}, {333, 200}}};
 const std::array<const char*, Phase_8::kKinds> Phase_8::kItemNames = {"BOTTOM.mp3", "SHOES .mp3", "TOP .mp3"};
-const std::vector<std::string> Phase_8::kVocals = {
-    "OH THAT'S TOO BIG .mp3", "NO TRY ANOTHER 1.mp3", "OH THAT'S TOO SMALL .mp3",
-    "TOO SMALL.mp3",          "GREAT .mp3",           "IMPRESSIVE .mp3",
-    "THAT'S AWESOME.mp3",     "THAT'S NICE .mp3",     "WONDERFUL .mp3",
-    "YOU ARE CLEVER .mp3",    "YOU ARE GREAT .mp3"};
+// The shared cheers at rows 5..11 under four rows of its own; no try-again rows.
+const std::vector<std::string> Phase_8::kVocals = [] {
+    std::vector<std::string> table = CheerVocalsOpeningWith(
+        {"OH THAT'S TOO BIG .mp3", "NO TRY ANOTHER 1.mp3", "OH THAT'S TOO SMALL .mp3", "TOO SMALL.mp3"});
+    table.resize(kCheerVocalCount);
+    return table;
+}();
 
 std::string Phase_8::SmallPicture(int kind) {
     return formatText("P8_BoyGirl%d_Small%d.png", 1, kind + 1);
@@ -94,13 +132,13 @@ bool Phase_8::init() {
     uniform_ = (axisX_ + axisY_) / 2;
 
     DepartmentFrameValues values;
-    values.Department = 8;
+    values.Department = kClothesDepartment;
     values.ClassName = "Phase_8";
     values.ScrollZ = 5;
     values.ScrollStartScale = 0;
     values.RightSigns = DepartmentFrameValues::Signs::OnLayer;
-    values.SignOffset = {25, -25};
-    values.SignTagBase = 1000;
+    values.SignOffset = kSignOffset;
+    values.SignTagBase = kListedTag;
     values.OwnTap = {true, 0.85f, 0.75f};
     values.OtherTap = {false, 0, 0};
     values.NamedEntries = 1;
@@ -124,7 +162,7 @@ bool Phase_8::init() {
     for (int i = 0; i < 2; ++i) {
         P8_Prtcl[i] = nullptr;
         if (auto p = ParticleSetup::create()) {
-            addChild(p, 100);
+            addChild(p, kParticleZ);
             P8_Prtcl[i] = p;
         }
     }
@@ -138,9 +176,9 @@ bool Phase_8::init() {
     Create_Json();
 
     // 4. First reminder, the hint on the listed piece, the entry vocal.
-    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 0.5f, "Common_Panel_Zoom");
-    schedule([this](float) { ObjectZoomInOut(); }, 3.5f, "ObjectZoomInOut");
-    scheduleOnce([this](float) { EntryVocal(); }, 0.5f, "EntryVocal");
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, kPanelReminderDelay, "Common_Panel_Zoom");
+    schedule([this](float) { ObjectZoomInOut(); }, kHintInterval, "ObjectZoomInOut");
+    scheduleOnce([this](float) { EntryVocal(); }, kEntryVocalDelay, "EntryVocal");
 
     // 5. Touch on, home button.
     TouchOn();
@@ -153,22 +191,16 @@ void Phase_8::Background_Create() {
     auto bg = Sprite::create("P8_Ipad.png");
     bg->setPosition(design.width / 2, design.height / 2);
     bg->setScale(axisX_, axisY_);
-    addChild(bg, 1);
+    addChild(bg, kRoomZ);
     Background = bg;
 
-    auto carpet = Sprite::create("P8_Carpet.png");
-    carpet->setPosition(340, 86);
-    addChild(carpet, 1);
-    auto table = Sprite::create("P8_Table.png");
-    table->setPosition(787, 175);
-    addChild(table, 1);
-    auto pipe = Sprite::create(formatText("P8_Pipe%d.png", 1));
-    pipe->setPosition(753, 579);
-    addChild(pipe, 1);
+    AddSprite(this, "P8_Carpet.png", kCarpetPlace, kRoomZ);
+    AddSprite(this, "P8_Table.png", kTablePlace, kRoomZ);
+    AddSprite(this, formatText("P8_Pipe%d.png", 1), kPipePlace, kRoomZ);
 
     auto timer = Sprite::create("Phase3_Wrong-Object-Icon.png");
     timer->setScale(0);
-    addChild(timer, 55);
+    addChild(timer, kItemNameTimerZ);
     Item_Name_Timer = timer;
     Frame.ItemNameTimer = timer;
 }
@@ -177,7 +209,7 @@ void Phase_8::Left_Panel_Create() {
     Total_Item = 0;
     WhichPanel1 = 0;
     for (int c = 0; c <= 15; ++c) {
-        if (Items_To_Get[8][c] == 0) continue;
+        if (Items_To_Get[kClothesDepartment][c] == 0) continue;
         WhichPanel1 = c;
         Total_Item = 1;
         break;
@@ -195,13 +227,12 @@ void Phase_8::Left_Panel_Create() {
 }
 
 void Phase_8::ClothCreate() {
-    static constexpr Vec2 kHangers[4] = {{587, 559}, {690, 559}, {847, 559}, {923, 559}};
     for (int h = 0; h < 4; ++h) {
         auto hanger = Sprite::create("P8_Hanger.png");
-        hanger->setPosition(kHangers[h]);
-        const float s = h == 1 ? 0.85f : 1.0f;
+        hanger->setPosition(kHangerPlaces[h]);
+        const float s = h == kSmallHanger ? kSmallHangerScale : 1.0f;
         hanger->setScale(s * axisX_, s * axisY_);
-        addChild(hanger, 2);
+        addChild(hanger, kHangerZ);
         Hangers[h] = hanger;
     }
     for (int k = 0; k < kKinds; ++k) {
@@ -209,8 +240,8 @@ void Phase_8::ClothCreate() {
         small->setAnchorPoint({0.5f, 0});
         small->setPosition(kSmallHome[k]);
         small->setScale(axisX_, axisY_);
-        small->setTag((Total_Item == 1 && k == WhichPanel1) ? kListedTag : 900 + k);
-        addChild(small, 3);
+        small->setTag((Total_Item == 1 && k == WhichPanel1) ? kListedTag : kFittingTagBase + k);
+        addChild(small, kPieceZ);
         Small[k] = small;
 
         auto big = Sprite::create(BigPicture(k));
@@ -218,7 +249,7 @@ void Phase_8::ClothCreate() {
         big->setPosition(kBigHome[k]);
         big->setScale(axisX_, axisY_);
         big->setTag(0);
-        addChild(big, 3);
+        addChild(big, kPieceZ);
         Big[k] = big;
     }
 }
@@ -226,17 +257,14 @@ void Phase_8::ClothCreate() {
 void Phase_8::Create_Json() {
     auto panda = CreateSkeleton("Panda_Front.json", "Panda_Front.atlas", 1.0f);
     panda->setToSetupPose();
-    panda->setPosition(326, 70);
-    panda->setScale(0.7f * uniform_);
+    panda->setPosition(kPandaPlace);
+    panda->setScale(kPandaScale * uniform_);
     panda->setAnimation(kTrack, "Idle", true);
-    addChild(panda, 11);
+    addChild(panda, kPandaZ);
     Panda = panda;
+    AddSprite(panda, "P8_Shadow.png", kShadowPlace, -1);
 
-    auto shadow = Sprite::create("P8_Shadow.png");
-    shadow->setPosition(3, 22);
-    panda->addChild(shadow, -1);
-
-    scheduleOnce([this](float) { Idle_Animation_Call(); }, 0.2f, "Idle_Animation_Call");
+    scheduleOnce([this](float) { Idle_Animation_Call(); }, kIdleStart, "Idle_Animation_Call");
 }
 
 // ================================================================================================
@@ -246,8 +274,8 @@ void Phase_8::Create_Json() {
 void Phase_8::Scroll_Action(MenuItem* item) {
     if (!item) return;
     auto pulse = [this](Node* button) {
-        button->runAction(
-            Sequence::create(ScaleTo::create(0.2f, 1.1f * uniform_), ScaleTo::create(0.2f, uniform_)));
+        button->runAction(Sequence::create(ScaleTo::create(kPulseStep, 1.1f * uniform_),
+                                           ScaleTo::create(kPulseStep, uniform_)));
     };
     if (item->getTag() == kPanelUpTag && Frame.UpButton && Frame.UpButton->getOpacity() == 255) {
         PutSound();
@@ -287,7 +315,7 @@ bool Phase_8::onTouchBegan(const Touch& touch) {
         if (!piece) continue;
         TapSound();
         piece->setOpacity(kTouched);
-        piece->setLocalZOrder(50);
+        piece->setLocalZOrder(kCarriedZ);
     }
     return true;
 }
@@ -300,8 +328,8 @@ void Phase_8::onTouchMoved(const Touch& touch) {
     else if (validKind(Selected_Big) && Big[Selected_Big]->getNumberOfRunningActions() == 0)
         piece = Big[Selected_Big];
     if (!piece) return;
-    piece->setLocalZOrder(50);
-    piece->setPosition(Frame.Touch_Point.x, Frame.Touch_Point.y + 50);
+    piece->setLocalZOrder(kCarriedZ);
+    piece->setPosition(Frame.Touch_Point.x, Frame.Touch_Point.y + kCarryLift);
     Is_Moved = true;
 }
 
@@ -328,7 +356,7 @@ void Phase_8::putOn(Sprite* piece, bool fitting) {
         Drop_Position = piece->getPosition();
         ClothSetpos();
         piece->setPosition(Drop_Position);
-        piece->setLocalZOrder(50);
+        piece->setLocalZOrder(kCarriedZ);
         Is_Moved = false;
         tryOn();
         return;
@@ -344,19 +372,19 @@ void Phase_8::putOn(Sprite* piece, bool fitting) {
             return;
         }
         ClothSetpos();
-        piece->setLocalZOrder(50);
+        piece->setLocalZOrder(kCarriedZ);
         tryOn();
         Is_Moved = false;
         return;
     }
     // Let go away from the character: home again.
-    piece->setLocalZOrder(50);
+    piece->setLocalZOrder(kCarriedZ);
     if (fitting) {
-        piece->runAction(
-            tryOnAction(Sequence::create(MoveTo::create(0.2f, kSmallHome[kind]), ZorderChange::create(3))));
+        piece->runAction(tryOnAction(
+            Sequence::create(MoveTo::create(kHomeTime, kSmallHome[kind]), ZorderChange::create(kPieceZ))));
         Selected_Small = -1;
     } else {
-        piece->runAction(tryOnAction(Sequence::create(MoveTo::create(0.2f, kBigHome[kind]),
+        piece->runAction(tryOnAction(Sequence::create(MoveTo::create(kHomeTime, kBigHome[kind]),
                                                       CallFunc::create([this] { ClothSetpos(); }))));
         Selected_Big = -1;
     }
@@ -372,11 +400,11 @@ void Phase_8::ClothSetpos() {
         Small[k]->stopAllActions();
         Small[k]->setOpacity(kFree);
         Small[k]->setPosition(kSmallHome[k]);
-        Small[k]->setLocalZOrder(3);
+        Small[k]->setLocalZOrder(kPieceZ);
         Big[k]->stopAllActions();
         Big[k]->setOpacity(kFree);
         Big[k]->setPosition(kBigHome[k]);
-        Big[k]->setLocalZOrder(3);
+        Big[k]->setLocalZOrder(kPieceZ);
     }
 }
 
@@ -399,8 +427,8 @@ void Phase_8::Check_Complete() {
     Sprite* piece = Small[kind];
 
     if (piece->getTag() == kListedTag && Total_Item == 1) {
-        Frame.VocalIndex = int(arc4random() % 7) + 5;
-        scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
+        Frame.VocalIndex = int(arc4random() % kCheers) + kFirstCheer;
+        scheduleOnce([this](float) { playVocal(); }, kVocalDelay, "playVocal");
         if (Frame.Scroll_Counter > 5) Scroll_To_First();
         // Found: the visit ends as completed, so a pending Enable_KeyBack must not let the back key
         // report it as left early while the reaction plays.
@@ -411,21 +439,22 @@ void Phase_8::Check_Complete() {
         Small_GetAnimationDuration(kind);
         piece->stopAllActions();
         piece->runAction(tryOnAction(Sequence::create(
-            MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
+            MoveTo::create(kToBodyTime, Body_Target), opacityTo(piece, 0),
             CallFunc::create([this, kind] { Small_Cloth_Animation(kind); }),
             DelayTime::create(Animation_Duration), CallFunc::create([this] { Level_Complete(); }))));
         return;
     }
 
-    Frame.VocalIndex = int(arc4random() & 1) + 3;
-    scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
+    Frame.VocalIndex = int(arc4random() & 1) + kFirstTooSmallVocal;
+    scheduleOnce([this](float) { playVocal(); }, kVocalDelay, "playVocal");
     ClothRunAction();
     Small_GetAnimationDuration(kind);
-    piece->runAction(tryOnAction(Sequence::create(
-        MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
-        CallFunc::create([this, kind] { Small_Cloth_Animation(kind); }),
-        DelayTime::create(Animation_Duration), CallFunc::create([this] { SmallClothValueReset(); }),
-        opacityTo(piece, kFree), MoveTo::create(0.2f, kSmallHome[kind]), ZorderChange::create(3))));
+    piece->runAction(tryOnAction(
+        Sequence::create(MoveTo::create(kToBodyTime, Body_Target), opacityTo(piece, 0),
+                         CallFunc::create([this, kind] { Small_Cloth_Animation(kind); }),
+                         DelayTime::create(Animation_Duration),
+                         CallFunc::create([this] { SmallClothValueReset(); }), opacityTo(piece, kFree),
+                         MoveTo::create(kHomeTime, kSmallHome[kind]), ZorderChange::create(kPieceZ))));
 }
 
 void Phase_8::Big_ClothAction() {
@@ -433,17 +462,17 @@ void Phase_8::Big_ClothAction() {
     if (!validKind(kind)) return;
     Sprite* piece = Big[kind];
 
-    Frame.VocalIndex = int(arc4random() & 1) + 1;
-    scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
+    Frame.VocalIndex = int(arc4random() & 1) + kFirstTooBigVocal;
+    scheduleOnce([this](float) { playVocal(); }, kVocalDelay, "playVocal");
     ClothRunAction();
     piece->stopAllActions();
     Lose_GetAnimationDuration(kind);
     piece->runAction(tryOnAction(Sequence::create(
-        MoveTo::create(0.2f, Body_Target), opacityTo(piece, 0),
+        MoveTo::create(kToBodyTime, Body_Target), opacityTo(piece, 0),
         CallFunc::create([this, kind] { Big_Cloth_Animation(kind); }), DelayTime::create(Animation_Duration),
         CallFunc::create([this] { Idle_Animation_Call(); }),
         CallFunc::create([this] { BigClothValueReset(); }), opacityTo(piece, kFree),
-        MoveTo::create(0.2f, kBigHome[kind]), ZorderChange::create(3))));
+        MoveTo::create(kHomeTime, kBigHome[kind]), ZorderChange::create(kPieceZ))));
 }
 
 void Phase_8::Small_Cloth_Animation(int kind) {
@@ -481,7 +510,7 @@ void Phase_8::BigClothValueReset() {
 
 void Phase_8::Idle_Animation_Call() {
     Panda->addAnimation(kTrack, "Right", false);
-    schedule([this](float) { Idle_Animation(); }, 2.5f, "Idle_Animation");
+    schedule([this](float) { Idle_Animation(); }, kIdleInterval, "Idle_Animation");
 }
 
 void Phase_8::Idle_Animation() {
@@ -501,8 +530,8 @@ void Phase_8::ObjectZoomInOut() {
     if (Total_Item != 1 || !validKind(WhichPanel1)) return;
     Sprite* piece = Small[WhichPanel1];
     if (piece->getOpacity() != kFree || piece->getNumberOfRunningActions() > 0) return;
-    auto beat = Sequence::create(ScaleTo::create(0.2f, 1.1f * axisX_, 1.1f * axisY_),
-                                 ScaleTo::create(0.2f, axisX_, axisY_));
+    auto beat = Sequence::create(ScaleTo::create(kPulseStep, 1.1f * axisX_, 1.1f * axisY_),
+                                 ScaleTo::create(kPulseStep, axisX_, axisY_));
     piece->runAction(Repeat::create(beat, 2));
 }
 
@@ -511,8 +540,8 @@ void Phase_8::ObjectZoomInOut() {
 // ================================================================================================
 
 void Phase_8::playVocal() {
-    // The background is the 3.0 s throttle: a vocal asked for while it runs is dropped.
-    Frame.playVocal(kVocals, Frame.VocalIndex, Background, 3.0f);
+    // The background is the throttle: a vocal asked for while it runs is dropped.
+    Frame.playVocal(kVocals, Frame.VocalIndex, Background, kVocalThrottle);
 }
 
 void Phase_8::EntryVocal() {
@@ -533,10 +562,10 @@ void Phase_8::PutSound() {
 
 void Phase_8::Level_Complete() {
     Disable_Scroll();
-    Vec2 signPoint = kPanelSlots[0] + Vec2(25, -25);
+    Vec2 signPoint = kPanelSlots[0] + kSignOffset;
     if (!Frame.RightSigns.empty() && Frame.RightSigns[0]) signPoint = Frame.RightSigns[0]->getPosition();
-    Frame.Show_Right_Sign(0, 0, 0.2f);
+    Frame.Show_Right_Sign(0, 0, kSignGrowTime);
     if (P8_Prtcl[0]) P8_Prtcl[0]->ResetParticle(false, signPoint, 0);
-    // Back key, panel and touch off, the shower after 1.0 s, row 8 marked got, Navigate after 1.0 s.
-    Frame.Complete(P8_Prtcl[1], {512, 384}, 1.0f, true);
+    // Back key, panel and touch off, the shower, row 8 marked got, Navigate after 1.0 s.
+    Frame.Complete(P8_Prtcl[1], kShowerPlace, kShowerDelay, true);
 }
