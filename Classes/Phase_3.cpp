@@ -9,8 +9,6 @@
 
 #include "cw/base/Log.h"
 
-#include <cstdio>
-
 using namespace cw;
 
 namespace {
@@ -18,11 +16,57 @@ namespace {
 const char* const kKindNames[6] = {"BAG .mp3",   "CUP .mp3",        "HAIR DRYER .mp3",
                                    "SPRAY .mp3", "TISSUE BOX .mp3", "TOY .mp3"};
 
+// Places, scales and z orders of the layout.
+constexpr Vec2 kRoofPlace{512.972778f, 717.335022f};
+constexpr Vec2 kTagPlace{535.832825f, 703.392029f};
+constexpr Vec2 kShelvesPlace{688, 240};
+constexpr Vec2 kWrongIconPlace{177, 393}; // the icon's own place; a wrong pick flies to kWrongPlace
+constexpr float kWrongIconScale = 0.5f;
+constexpr float kHintScale = 1.1f;
+constexpr float kEntryBeatScale = 0.78f; // a got entry's beat, from its rest scale
+constexpr float kEntryRestScale = 0.75f;
+constexpr float kSignScale = 0.75f;
+constexpr int kSceneryZ = 0;
 constexpr int kObjectZ = 2;
-constexpr int kDraggedZ = 60;
 constexpr int kReleasedZ = 50;
+constexpr int kDraggedZ = 60;
+constexpr int kOverlayZ = 100; // the wrong icon and the particles
 constexpr float kDragThreshold = 10;
 constexpr float kDragLift = 50;
+
+// Timings, in seconds.
+constexpr float kEntryVocalDelay = 0.5f;
+constexpr float kItemNameDelay = 3.17f; // the first wanted kind's name, after the entry vocal
+constexpr float kPanelZoomDelay = 1.0f;
+constexpr float kHintInterval = 3.5f;
+constexpr float kHintBeat = 0.2f;
+constexpr float kCheerThrottle = 1.5f; // one cheering or try-again vocal at most in this time
+// A chosen object moves to its judge this fast, and the panel's reminder waits this long after a
+// wrong one: dropped on the drop area, or tapped where it stands.
+constexpr float kDroppedMove = 0.2f;
+constexpr float kDroppedZoomDelay = 0.4f;
+constexpr float kTappedMove = 0.5f;
+constexpr float kTappedZoomDelay = 0.5f;
+// An object let go away from the drop area goes home.
+constexpr float kHomeUnshrink = 0.5f; // back to its own size
+constexpr float kHomeMove = 0.2f;
+constexpr float kHomeZAfter = 1.5f;
+// A right pick: it flies into its entry, which dims and beats.
+constexpr float kScrollOff = 4.0f;
+constexpr float kFlight = 1.0f;
+constexpr float kFlightShrink = 0.5f;
+constexpr float kFlightScale = 0.8f;
+constexpr float kGotAt = 1.0f; // the entry dims, the sign and the burst show, the object is gone
+constexpr float kEntryBeat = 0.2f;
+constexpr float kCompleteDelay = 1.2f;
+// A wrong pick: it goes to kWrongPlace, shrinks away, comes back home with a bounce.
+constexpr float kWrongShrink = 0.2f;
+constexpr float kWrongHold = 0.4f;
+constexpr float kWrongGone = 0.2f;
+constexpr float kWrongAway = 0.5f;
+constexpr float kIconSoundLength = 0.5f;
+constexpr float kIconHold = 0.2f;
+constexpr float kIconHide = 0.2f;
 
 // The wanted variant of a product column; a value that was never drawn counts as variant 1, the
 // variant the side panel's thumbnail shows then.
@@ -44,9 +88,7 @@ const std::array<std::array<Vec2, Phase_3::kVariants>, Phase_3::kSlots> Phase_3:
 }};
 
 std::string Phase_3::ObjectPicture(int kind, int variant) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "P4_Panel%d_Object%d.png", kind - 1, variant - 1);
-    return buf;
+    return formatText("P4_Panel%d_Object%d.png", kind - 1, variant - 1);
 }
 
 std::string Phase_3::KindName(int kind) {
@@ -95,7 +137,7 @@ bool Phase_3::init() {
 
     auto particles = ParticleSetup::create();
     if (particles) {
-        addChild(particles, 100);
+        addChild(particles, kOverlayZ);
         particles_ = particles;
     }
     P4_Prtcl = particles_;
@@ -106,9 +148,9 @@ bool Phase_3::init() {
     Create_Scroll();
     Scroll_In();
 
-    scheduleOnce([this](float) { EntryVocal(); }, 0.5f, "EntryVocal");
-    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 1.0f, "Common_Panel_Zoom");
-    schedule([this](float) { ObjectZoom(); }, 3.5f, "ObjectZoom");
+    scheduleOnce([this](float) { EntryVocal(); }, kEntryVocalDelay, "EntryVocal");
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, kPanelZoomDelay, "Common_Panel_Zoom");
+    schedule([this](float) { ObjectZoom(); }, kHintInterval, "ObjectZoom");
 
     TouchOn();
     Frame.Create_Home_Button();
@@ -116,26 +158,11 @@ bool Phase_3::init() {
 }
 
 void Phase_3::Background_Create() {
-    auto bg = Sprite::create("P4_commodityView_Bg.png");
-    bg->setPosition(512, 384);
-    addChild(bg, 0);
-    background_ = bg;
-
-    auto roof = Sprite::create("P4_commodityView_Roof.png");
-    roof->setPosition(512.972778f, 717.335022f);
-    addChild(roof, 0);
-    roof_ = roof;
-    Frame.ItemNameTimer = roof;
-
-    auto tag = Sprite::create("P4_commodityView_Tag.png");
-    tag->setPosition(535.832825f, 703.392029f);
-    addChild(tag, 0);
-    tag_ = tag;
-
-    auto shelves = Sprite::create("P4_commodityView_Shelves.png");
-    shelves->setPosition(688, 240);
-    addChild(shelves, 0);
-    shelves_ = shelves;
+    background_ = AddSprite(this, "P4_commodityView_Bg.png", kScreenCentre, kSceneryZ);
+    roof_ = AddSprite(this, "P4_commodityView_Roof.png", kRoofPlace, kSceneryZ);
+    Frame.ItemNameTimer = roof_;
+    tag_ = AddSprite(this, "P4_commodityView_Tag.png", kTagPlace, kSceneryZ);
+    shelves_ = AddSprite(this, "P4_commodityView_Shelves.png", kShelvesPlace, kSceneryZ);
 }
 
 void Phase_3::Left_Panel_Create() {
@@ -206,11 +233,7 @@ void Phase_3::Create_Objects() {
         }
     }
 
-    auto wrong = Sprite::create("Phase3_Wrong-Object-Icon.png");
-    wrong->setPosition(177, 393);
-    wrong->setScale(0);
-    addChild(wrong, 100);
-    wrongIcon_ = wrong;
+    wrongIcon_ = AddSprite(this, "Phase3_Wrong-Object-Icon.png", kWrongIconPlace, kOverlayZ, 0);
     // The two right signs belong to the side panel (Create_Scroll), on this layer at z 35.
 }
 
@@ -220,7 +243,7 @@ void Phase_3::Create_Objects() {
 
 void Phase_3::EntryVocal() {
     PlayEffect("HELP THEM TO FIND ALL THE PRODUCT THEY WANT.mp3");
-    scheduleOnce([this](float) { ItemName(); }, 3.17f, "ItemName");
+    scheduleOnce([this](float) { ItemName(); }, kItemNameDelay, "ItemName");
 }
 
 void Phase_3::ItemName() {
@@ -234,14 +257,14 @@ void Phase_3::ItemName1() {
 }
 
 void Phase_3::playVocal() {
-    Frame.playVocal(CheerVocals(), Frame.VocalIndex, background_, 1.5f);
+    Frame.playVocal(CheerVocals(), Frame.VocalIndex, background_, kCheerThrottle);
 }
 
 void Phase_3::pulseObject(int slot, int variant) {
     Sprite* object = objects_[slot][variant];
     // An object being judged or flying to the panel keeps its own animation.
     if (!object || object->getNumberOfRunningActions() > 0 || object->getOpacity() != 255) return;
-    auto beat = Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f));
+    auto beat = Sequence::create(ScaleTo::create(kHintBeat, kHintScale), ScaleTo::create(kHintBeat, 1.0f));
     object->runAction(Repeat::create(beat, 2));
 }
 
@@ -299,14 +322,14 @@ void Phase_3::onTouchEnded(const Touch& touch) {
     Sprite* object = objects_[touchedSlot_][touchedVariant_];
     object->setLocalZOrder(kReleasedZ);
     if (object->getBoundingBox().intersectsRect(kDropArea)) {
-        choose(0.2f, 0.4f);
+        choose(kDroppedMove, kDroppedZoomDelay);
     } else if (moved_) {
         object->runAction(
-            Sequence::create(Spawn::create(ScaleTo::create(0.5f, 1.0f),
-                                           MoveTo::create(0.2f, home_[touchedSlot_][touchedVariant_])),
-                             DelayTime::create(1.5f), ZorderChange::create(kObjectZ)));
+            Sequence::create(Spawn::create(ScaleTo::create(kHomeUnshrink, 1.0f),
+                                           MoveTo::create(kHomeMove, home_[touchedSlot_][touchedVariant_])),
+                             DelayTime::create(kHomeZAfter), ZorderChange::create(kObjectZ)));
     } else {
-        choose(0.5f, 0.5f);
+        choose(kTappedMove, kTappedZoomDelay);
     }
     dragging_ = false;
     moved_ = false;
@@ -343,7 +366,7 @@ void Phase_3::Common_Action() {
 
 void Phase_3::pickedRight(int s, int v) {
     Sprite* object = objects_[s][v];
-    Frame.Disable_Scroll_For(4.0f);
+    Frame.Disable_Scroll_For(kScrollOff);
     object->setOpacity(254);
 
     // The entry button dims a second later; scheduled rather than run on the button, whose actions a
@@ -352,19 +375,19 @@ void Phase_3::pickedRight(int s, int v) {
         [this, s](float) {
             if (s < int(Frame.Entries.size())) Frame.Entries[s]->setOpacity(150);
         },
-        1.0f, "Entry_Dim_" + std::to_string(s));
+        kGotAt, "Entry_Dim_" + std::to_string(s));
 
     Sprite* sign = s < int(Frame.RightSigns.size()) ? Frame.RightSigns[s].get() : nullptr;
     const Vec2 target = sign ? sign->getPosition() : Frame.Entry_Position(s);
-    if (particles_) particles_->ResetParticle(false, target, 1.0f);
+    if (particles_) particles_->ResetParticle(false, target, kGotAt);
     if (sign)
-        sign->runAction(Sequence::create(DelayTime::create(1.0f),
-                                         EaseBackOut::create(ScaleTo::create(Move_Duration, 0.75f))));
+        sign->runAction(Sequence::create(DelayTime::create(kGotAt),
+                                         EaseBackOut::create(ScaleTo::create(Move_Duration, kSignScale))));
 
-    object->runAction(
-        Sequence::create(Spawn::create(MoveTo::create(1.0f, target), ScaleTo::create(0.5f, 0.8f)),
-                         CallFunc::create([this] { TouchOn(); })));
-    object->runAction(Sequence::create(DelayTime::create(1.0f), CallFuncN::create([](Node* n) {
+    object->runAction(Sequence::create(
+        Spawn::create(MoveTo::create(kFlight, target), ScaleTo::create(kFlightShrink, kFlightScale)),
+        CallFunc::create([this] { TouchOn(); })));
+    object->runAction(Sequence::create(DelayTime::create(kGotAt), CallFuncN::create([](Node* n) {
                                            n->setScale(0);
                                            n->setOpacity(0);
                                        })));
@@ -372,8 +395,9 @@ void Phase_3::pickedRight(int s, int v) {
     ++Picked_Count;
 
     if (Frame.UpButton && Frame.UpButton->getOpacity() == 150 && s < int(Frame.Entries.size())) {
-        Frame.Entries[s]->runAction(Sequence::create(DelayTime::create(1.0f), ScaleTo::create(0.2f, 0.78f),
-                                                     ScaleTo::create(0.2f, 0.75f)));
+        Frame.Entries[s]->runAction(Sequence::create(DelayTime::create(kGotAt),
+                                                     ScaleTo::create(kEntryBeat, kEntryBeatScale),
+                                                     ScaleTo::create(kEntryBeat, kEntryRestScale)));
     }
 
     Frame.VocalIndex = int(arc4random() % kCheerVocalCount) + kFirstCheerVocal;
@@ -387,7 +411,7 @@ void Phase_3::pickedRight(int s, int v) {
         TouchOff();
         Frame.Disable_KeyBack();
         unschedule("Enable_KeyBack");
-        scheduleOnce([this](float) { Level_Complete(); }, 1.2f, "Level_Complete");
+        scheduleOnce([this](float) { Level_Complete(); }, kCompleteDelay, "Level_Complete");
     }
     if (Frame.Scroll_Counter > 5) Scroll_To_First();
 }
@@ -397,16 +421,17 @@ void Phase_3::pickedWrong(int s, int v) {
     const float d = Move_Duration;
     object->setOpacity(254);
     object->runAction(Sequence::create(
-        Spawn::create(ScaleTo::create(d, 0.8f), MoveTo::create(d, kWrongPlace)), ScaleTo::create(0.2f, 0.7f),
-        DelayTime::create(0.4f), ScaleTo::create(0.2f, 0.0f), Place::create(home_[s][v]),
-        DelayTime::create(0.5f), ScaleTo::create(0.15f, 1.2f), ScaleTo::create(0.1f, 0.8f),
-        ScaleTo::create(0.1f, 1.0f), CallFuncN::create([](Node* n) { n->setOpacity(255); }),
-        CallFunc::create([this] { TouchOn(); }), ZorderChange::create(kObjectZ)));
+        Spawn::create(ScaleTo::create(d, 0.8f), MoveTo::create(d, kWrongPlace)),
+        ScaleTo::create(kWrongShrink, 0.7f), DelayTime::create(kWrongHold), ScaleTo::create(kWrongGone, 0.0f),
+        Place::create(home_[s][v]), DelayTime::create(kWrongAway), ScaleTo::create(0.15f, 1.2f),
+        ScaleTo::create(0.1f, 0.8f), ScaleTo::create(0.1f, 1.0f),
+        CallFuncN::create([](Node* n) { n->setOpacity(255); }), CallFunc::create([this] { TouchOn(); }),
+        ZorderChange::create(kObjectZ)));
 
     wrongIcon_->stopAllActions();
     wrongIcon_->runAction(
-        Sequence::create(DelayTime::create(d), EaseBackOut::create(ScaleTo::create(d, 0.5f)),
-                         SoundAction::create("wrong tap.mp3", 0.5f), DelayTime::create(0.2f),
+        Sequence::create(DelayTime::create(d), EaseBackOut::create(ScaleTo::create(d, kWrongIconScale)),
+                         SoundAction::create("wrong tap.mp3", kIconSoundLength), DelayTime::create(kIconHold),
                          CallFunc::create([this] { Check_Complete(); })));
 
     Frame.VocalIndex = int(arc4random() % kTryAgainVocalCount) + kFirstTryAgainVocal;
@@ -417,7 +442,7 @@ void Phase_3::pickedWrong(int s, int v) {
 
 void Phase_3::Check_Complete() {
     PlayEffect("item zoom.mp3");
-    wrongIcon_->runAction(ScaleTo::create(0.2f, 0.0f));
+    wrongIcon_->runAction(ScaleTo::create(kIconHide, 0.0f));
 }
 
 // ================================================================================================
@@ -427,7 +452,7 @@ void Phase_3::Check_Complete() {
 void Phase_3::Level_Complete() {
     finishing_ = true;
     wrongIcon_->stopAllActions();
-    wrongIcon_->runAction(ScaleTo::create(0.2f, 0.0f));
+    wrongIcon_->runAction(ScaleTo::create(kIconHide, 0.0f));
     // Back key, panel menu and touch off, the completion shower, the row marked, Navigate in 1.0 s.
-    Frame.Complete(particles_, {512, 384}, 0.0f, true);
+    Frame.Complete(particles_, kScreenCentre, 0.0f, true);
 }

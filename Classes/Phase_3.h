@@ -90,7 +90,6 @@ class Phase_3 : public cw::Layer {
     std::array<int, kSlots> Slot_Kind{}; // 0-based kind on each shelf slot (slot 0, 1: own entries)
     int Position_Shift = 0;              // r of the quadrant rotation: quadrant q holds slot (q + r) % 4
     float Move_Duration = 0.5f;
-    float Follow_Duration = 0.2f;
     float Zoom_Delay = 0.5f;
 
     // --- read by tests and the self-playing mode ---
