@@ -7,7 +7,6 @@
 #include "Toolkit.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace cw;
 
@@ -26,8 +25,66 @@ const std::vector<std::string> kVocals = {"SELECT YOUR FAVORITE CAKE .mp3",
 // The squirrel's animations all play on this track; track 0 keeps the standing idle underneath.
 constexpr int kTrack = 1;
 
+// Places, scales and z orders of the layout.
+constexpr Vec2 kRoofPlace{512, 715};
+constexpr Vec2 kShelvesPlace{512, 110};
+constexpr Vec2 kCakeButtonPlace{513, 706};
+constexpr Vec2 kSquirrelPlace{523.024719f, 9.565548f};
+constexpr float kSquirrelScaleX = 0.8f;
+constexpr Vec2 kPanelPicturePlace{931, 347}; // in the right panel's layer
+constexpr Vec2 kPanelGone{1300, 0};          // where PanelOut sends the panel
+constexpr Vec2 kSmokePlace{512.972778f, 213.198227f};
+constexpr Vec2 kSignStart{931, 347};
 constexpr Vec2 kCompletionSlot{66, 407};
 constexpr Vec2 kRightSignPlace{90.629509f, 384.891693f};
+constexpr float kSignScale = 0.7f;
+constexpr float kChoiceBeatScale = 1.1f;
+constexpr float kEntryBeatScale = 0.81f; // the entry's reminder, from its rest scale
+constexpr float kEntryRestScale = 0.75f;
+constexpr int kSceneryZ = 0;
+constexpr int kSquirrelZ = 2;
+constexpr int kCounterZ = 3; // the shelves and the cake button
+constexpr int kPanelZ = 4;
+constexpr int kCakeZ = 4; // the cake's layers on the counter and their flying copies
+constexpr int kPanelPictureZ = 3;
+constexpr int kItemZ = 4;
+constexpr int kSmokeZ = 5;
+constexpr int kWrongIconZ = 10;
+constexpr int kSignZ = 35;
+constexpr int kParticlesZ = 100;
+
+// Timings, in seconds.
+constexpr float kEntryVocalDelay = 0.2f;
+constexpr float kPanelInDelay = 0.5f;
+constexpr float kFirstPromptDelay = 1.5f;
+constexpr float kEntryBeatAt = 1.0f; // the entry's reminder during the entry vocal
+constexpr float kEntryBeat = 0.2f;
+constexpr float kIdleStepInterval = 1.0f; // the squirrel's next idle pair is queued at most this often
+constexpr float kPanelSlide = 1.0f;
+constexpr float kPanelOutTouchOff = 1.5f;
+constexpr float kPanelAway = 0.5f; // between a stage's PanelOut and the next stage's PanelIn
+constexpr float kChoiceBeat = 0.2f;
+constexpr float kChoiceHold = 1.2f; // the chosen item stays busy after its beat
+constexpr float kWrapChoiceHold = 1.5f;
+constexpr float kWrapPanelHold = 4.0f; // the panel is busy while the wrapping goes on
+constexpr float kToCounter = 0.5f;     // a chosen piece's flight to the counter
+constexpr float kWrapToCounter = 0.3f;
+constexpr float kSmokeFrame = 0.1f;
+constexpr float kCopyHidesAfter = 1.0f;
+constexpr float kSadMark = 2.5f; // the sad reaction comes at most once in this time
+constexpr float kWrongIconGrow = 0.5f;
+constexpr float kWrongIconHold = 0.3f;
+constexpr float kWrongIconShrink = 0.2f;
+constexpr float kStageTouchOff = 1.5f;
+constexpr float kStageBurstDelay = 0.2f;
+constexpr float kPromptDelay = 0.2f;  // the next stage's prompt
+constexpr float kLastPanelOut = 0.1f; // the ribbon on: the panel goes, then completion
+constexpr float kToSlot = 0.5f;       // the wrapped cake into the entry
+constexpr float kSignAt = 0.5f;
+constexpr float kSignGrow = 0.2f;
+constexpr float kEntryDimAt = 0.5f;
+constexpr float kEntryDim = 0.2f;
+constexpr float kShowerDelay = 2.5f;
 
 } // namespace
 
@@ -82,12 +139,12 @@ bool Phase_4::init() {
 
     auto p1 = ParticleSetup::create();
     if (p1) {
-        addChild(p1, 100);
+        addChild(p1, kParticlesZ);
         particles_ = p1;
     }
     auto p2 = ParticleSetup::create();
     if (p2) {
-        addChild(p2, 100);
+        addChild(p2, kParticlesZ);
         signParticles_ = p2;
     }
 
@@ -99,10 +156,10 @@ bool Phase_4::init() {
     Create_Scroll();
     Scroll_In();
 
-    scheduleOnce([this](float) { PanelIn(); }, 0.5f, "PanelIn");
-    scheduleOnce([this](float) { EntryVocal(); }, 0.2f, "EntryVocal");
+    scheduleOnce([this](float) { PanelIn(); }, kPanelInDelay, "PanelIn");
+    scheduleOnce([this](float) { EntryVocal(); }, kEntryVocalDelay, "EntryVocal");
     Frame.VocalIndex = 1;
-    scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
+    scheduleOnce([this](float) { playVocal(); }, kFirstPromptDelay, "playVocal");
 
     TouchOn();
     Frame.Create_Home_Button();
@@ -110,26 +167,11 @@ bool Phase_4::init() {
 }
 
 void Phase_4::Background_Create() {
-    auto bg = Sprite::create("Ph3_bg.png");
-    bg->setPosition(512, 384);
-    addChild(bg, 0);
-    background_ = bg;
-
-    auto roof = Sprite::create("Ph3_Roof.png");
-    roof->setPosition(512, 715);
-    addChild(roof, 0);
-    roof_ = roof;
-    Frame.ItemNameTimer = roof;
-
-    auto shelves = Sprite::create("Ph3_Shalves.png");
-    shelves->setPosition(512, 110);
-    addChild(shelves, 3);
-    shelves_ = shelves;
-
-    auto button = Sprite::create("Ph3_CakeButton.png");
-    button->setPosition(513, 706);
-    addChild(button, 3);
-    cakeButton_ = button;
+    background_ = AddSprite(this, "Ph3_bg.png", kScreenCentre, kSceneryZ);
+    roof_ = AddSprite(this, "Ph3_Roof.png", kRoofPlace, kSceneryZ);
+    Frame.ItemNameTimer = roof_;
+    shelves_ = AddSprite(this, "Ph3_Shalves.png", kShelvesPlace, kCounterZ);
+    cakeButton_ = AddSprite(this, "Ph3_CakeButton.png", kCakeButtonPlace, kCounterZ);
 }
 
 void Phase_4::Create_Json() {
@@ -137,29 +179,21 @@ void Phase_4::Create_Json() {
     if (!sq) return;
     sq->setToSetupPose();
     sq->setAnimation(0, "Idle", true);
-    sq->setPosition(523.024719f, 9.565548f);
-    sq->setScaleX(0.8f);
-    addChild(sq, 2);
+    sq->setPosition(kSquirrelPlace);
+    sq->setScaleX(kSquirrelScaleX);
+    addChild(sq, kSquirrelZ);
     squirrel_ = sq;
 }
 
 void Phase_4::Right_Panel_Create() {
     auto panel = Layer::create();
     panel->setPosition(kPanelOut);
-    addChild(panel, 4);
+    addChild(panel, kPanelZ);
     rightPanel_ = panel;
 
-    auto picture = Sprite::create("Ph3_Right_Panel.png");
-    picture->setPosition(931, 347);
-    panel->addChild(picture, 3);
-    panelPicture_ = picture;
-
-    for (int i = 0; i < kItems; ++i) {
-        auto it = Sprite::create(ItemPicture(CakeStage, i));
-        it->setPosition(kItemPoints[i]);
-        panel->addChild(it, 4);
-        items_[i] = it;
-    }
+    panelPicture_ = AddSprite(panel, "Ph3_Right_Panel.png", kPanelPicturePlace, kPanelPictureZ);
+    for (int i = 0; i < kItems; ++i)
+        items_[i] = AddSprite(panel, ItemPicture(CakeStage, i), kItemPoints[i], kItemZ);
 }
 
 void Phase_4::Left_Panel_Create() {
@@ -172,34 +206,24 @@ void Phase_4::Left_Panel_Create() {
 
 void Phase_4::Cake_Create() {
     for (int s = 0; s < kStages; ++s) {
-        auto counter = Sprite::create(UsedPicture(s, 0));
-        counter->setPosition(kStagePoints[s]);
-        counter->setVisible(false);
-        addChild(counter, 4);
-        counter_[s] = counter;
+        counter_[s] = AddSprite(this, UsedPicture(s, 0), kStagePoints[s], kCakeZ);
+        counter_[s]->setVisible(false);
 
         auto copy = Sprite::create(UsedPicture(s, 0));
         copy->setVisible(false);
-        addChild(copy, 4);
+        addChild(copy, kCakeZ);
         flying_[s] = copy;
     }
 
-    auto smoke = Sprite::create("Ph3_smoke1.png");
-    smoke->setPosition(512.972778f, 213.198227f);
-    smoke->setVisible(false);
-    addChild(smoke, 5);
-    smoke_ = smoke;
+    smoke_ = AddSprite(this, "Ph3_smoke1.png", kSmokePlace, kSmokeZ);
+    smoke_->setVisible(false);
 
     auto wrong = Sprite::create("Phase3_Wrong-Object-Icon.png");
     wrong->setScale(0);
-    addChild(wrong, 10);
+    addChild(wrong, kWrongIconZ);
     wrongIcon_ = wrong;
 
-    auto sign = Sprite::create("Common_SidePanel_Right.png");
-    sign->setPosition(931, 347);
-    sign->setScale(0);
-    addChild(sign, 35);
-    rightSign_ = sign;
+    rightSign_ = AddSprite(this, "Common_SidePanel_Right.png", kSignStart, kSignZ, 0);
 }
 
 // ================================================================================================
@@ -210,9 +234,11 @@ void Phase_4::EntryVocal() {
     if (squirrel_) squirrel_->setAnimation(kTrack, "Lipsing", false);
     Frame.Play_Vocal("MAKE YOUR OWN CAKE.mp3");
     if (!Frame.Entries.empty()) {
-        Frame.Entries[0]->runAction(Sequence::create(
-            DelayTime::create(1.0f),
-            Repeat::create(Sequence::create(ScaleTo::create(0.2f, 0.81f), ScaleTo::create(0.2f, 0.75f)), 3)));
+        Frame.Entries[0]->runAction(
+            Sequence::create(DelayTime::create(kEntryBeatAt),
+                             Repeat::create(Sequence::create(ScaleTo::create(kEntryBeat, kEntryBeatScale),
+                                                             ScaleTo::create(kEntryBeat, kEntryRestScale)),
+                                            3)));
     }
     scheduleOnce([this](float) { Random_Anim_Call(); }, GetAnimationDuration(squirrel_, "Lipsing"),
                  "Random_Anim_Call");
@@ -220,7 +246,7 @@ void Phase_4::EntryVocal() {
 
 void Phase_4::Random_Anim_Call() {
     if (squirrel_) squirrel_->addAnimation(kTrack, "Idle", false);
-    schedule([this](float) { Random_Animation(); }, 1.0f, "Random_Animation");
+    schedule([this](float) { Random_Animation(); }, kIdleStepInterval, "Random_Animation");
 }
 
 void Phase_4::Random_Animation() {
@@ -255,13 +281,13 @@ void Phase_4::PanelIn() {
     for (int i = 0; i < kItems; ++i)
         items_[i]->setTexture(ItemPicture(s, i));
     rightPanel_->stopAllActions();
-    rightPanel_->runAction(MoveTo::create(1.0f, kPanelIn));
+    rightPanel_->runAction(MoveTo::create(kPanelSlide, kPanelIn));
 }
 
 void Phase_4::PanelOut() {
-    Frame.TouchOffFor(1.5f);
+    Frame.TouchOffFor(kPanelOutTouchOff);
     rightPanel_->stopAllActions();
-    rightPanel_->runAction(MoveTo::create(1.0f, {1300, 0}));
+    rightPanel_->runAction(MoveTo::create(kPanelSlide, kPanelGone));
 }
 
 bool Phase_4::panelTakesTaps() const {
@@ -277,9 +303,10 @@ void Phase_4::chooseItem(int i) {
     int s = std::min(stage_, int(RibbonStage));
 
     bool wrapping = s >= WrapperStage;
-    items_[i]->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f),
-                                          DelayTime::create(wrapping ? 1.5f : 1.2f)));
-    if (wrapping) rightPanel_->runAction(DelayTime::create(4.0f));
+    items_[i]->runAction(Sequence::create(ScaleTo::create(kChoiceBeat, kChoiceBeatScale),
+                                          ScaleTo::create(kChoiceBeat, 1.0f),
+                                          DelayTime::create(wrapping ? kWrapChoiceHold : kChoiceHold)));
+    if (wrapping) rightPanel_->runAction(DelayTime::create(kWrapPanelHold));
 
     Sprite* copy = flying_[s];
     copy->stopAllActions();
@@ -287,13 +314,14 @@ void Phase_4::chooseItem(int i) {
     copy->setPosition(convertToNodeSpace(rightPanel_->convertToWorldSpace(items_[i]->getPosition())));
     copy->setVisible(true);
     if (!wrapping) {
-        copy->runAction(Sequence::create(MoveTo::create(0.5f, kStagePoints[s]),
+        copy->runAction(Sequence::create(MoveTo::create(kToCounter, kStagePoints[s]),
                                          CallFunc::create([this] { ChangeTexture(); })));
     } else {
-        copy->runAction(Sequence::create(MoveTo::create(0.3f, kStagePoints[s]), CallFunc::create([this] {
-                                             Hide_Cake();
-                                             SmokeAnimation();
-                                         })));
+        copy->runAction(
+            Sequence::create(MoveTo::create(kWrapToCounter, kStagePoints[s]), CallFunc::create([this] {
+                                 Hide_Cake();
+                                 SmokeAnimation();
+                             })));
     }
 
     if (s == WrapperStage) Global_Wraper = i;
@@ -306,7 +334,8 @@ void Phase_4::SmokeAnimation() {
     for (int k = 1; k <= 13; ++k)
         frames.push_back(formatText("Ph3_smoke%d.png", k));
     smoke_->stopAllActions();
-    smoke_->runAction(Sequence::create(Show::create(), Animate::create(Animation::create(frames, 0.1f)),
+    smoke_->runAction(Sequence::create(Show::create(),
+                                       Animate::create(Animation::create(frames, kSmokeFrame)),
                                        Hide::create(), CallFunc::create([this] { ChangeTexture(); })));
 }
 
@@ -318,7 +347,7 @@ void Phase_4::Hide_Cake() {
 void Phase_4::ChangeTexture() {
     choiceInFlight_ = false;
     int s = std::min(stage_, int(RibbonStage));
-    flying_[s]->runAction(Sequence::create(DelayTime::create(1.0f), Hide::create()));
+    flying_[s]->runAction(Sequence::create(DelayTime::create(kCopyHidesAfter), Hide::create()));
 
     if (s > ToppingStage || listedCake_ == chosenItem_ + 1) {
         Check_Cake();
@@ -331,23 +360,24 @@ void Phase_4::ChangeTexture() {
         squirrel_->setAnimation(kTrack, "Sad", false);
         PlayEffect("Squirrel_Sad.mp3");
         squirrel_->setOpacity(254);
-        squirrel_->runAction(FadeTo::create(2.5f, 255));
+        squirrel_->runAction(FadeTo::create(kSadMark, 255));
     }
     wrongIcon_->stopAllActions();
     wrongIcon_->setPosition(kStagePoints[s]);
-    wrongIcon_->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(0.5f, 1.0f)),
-                                           DelayTime::create(0.3f), ScaleTo::create(0.2f, 0.0f)));
+    wrongIcon_->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(kWrongIconGrow, 1.0f)),
+                                           DelayTime::create(kWrongIconHold),
+                                           ScaleTo::create(kWrongIconShrink, 0.0f)));
 }
 
 void Phase_4::Check_Cake() {
-    Frame.TouchOffFor(1.5f);
+    Frame.TouchOffFor(kStageTouchOff);
     Happy_Animation();
 
     int s = stage_;
     if (s <= ToppingStage) {
         wrongIcon_->stopAllActions();
         wrongIcon_->setScale(0);
-        if (particles_) particles_->ResetParticle(false, counter_[s]->getPosition(), 0.2f);
+        if (particles_) particles_->ResetParticle(false, counter_[s]->getPosition(), kStageBurstDelay);
         PutSound();
     }
     counter_[s]->setTexture(UsedPicture(s, chosenItem_));
@@ -371,11 +401,11 @@ void Phase_4::Check_Cake() {
         break;
     }
     // Once the ribbon is on there is nothing left to ask for: no prompt follows the last stage.
-    if (stage_ <= RibbonStage) scheduleOnce([this](float) { playVocal(); }, 0.2f, "playVocal");
+    if (stage_ <= RibbonStage) scheduleOnce([this](float) { playVocal(); }, kPromptDelay, "playVocal");
 
     if (stage_ <= RibbonStage) {
         counter_[stage_]->runAction(Sequence::create(CallFunc::create([this] { PanelOut(); }),
-                                                     DelayTime::create(0.5f),
+                                                     DelayTime::create(kPanelAway),
                                                      CallFunc::create([this] { PanelIn(); })));
         return;
     }
@@ -386,7 +416,8 @@ void Phase_4::Check_Cake() {
     // as left early in the moment before level_Complete writes the row.
     Frame.Disable_KeyBack();
     unschedule("Enable_KeyBack");
-    smoke_->runAction(Sequence::create(CallFunc::create([this] { PanelOut(); }), DelayTime::create(0.1f),
+    smoke_->runAction(Sequence::create(CallFunc::create([this] { PanelOut(); }),
+                                       DelayTime::create(kLastPanelOut),
                                        CallFunc::create([this] { level_Complete(); })));
     if (Frame.Scroll_Counter >= 6) {
         Scroll_To_First();
@@ -439,20 +470,21 @@ void Phase_4::level_Complete() {
     flying_[RibbonStage]->setVisible(false);
 
     counter_[WrapperStage]->runAction(
-        Spawn::create(MoveTo::create(0.5f, kCompletionSlot), ScaleTo::create(0.5f, 0.0f)));
-    counter_[RibbonStage]->runAction(Spawn::create(MoveTo::create(0.5f, kCompletionSlot),
-                                                   ScaleTo::create(0.5f, 0.0f),
+        Spawn::create(MoveTo::create(kToSlot, kCompletionSlot), ScaleTo::create(kToSlot, 0.0f)));
+    counter_[RibbonStage]->runAction(Spawn::create(MoveTo::create(kToSlot, kCompletionSlot),
+                                                   ScaleTo::create(kToSlot, 0.0f),
                                                    CallFunc::create([this] { ToolParticle(); })));
 
     rightSign_->setPosition(kRightSignPlace);
-    rightSign_->runAction(
-        Sequence::create(DelayTime::create(0.5f), EaseBackOut::create(ScaleTo::create(0.2f, 0.7f))));
+    rightSign_->runAction(Sequence::create(DelayTime::create(kSignAt),
+                                           EaseBackOut::create(ScaleTo::create(kSignGrow, kSignScale))));
 
     if (!Frame.Entries.empty())
-        Frame.Entries[0]->runAction(Sequence::create(DelayTime::create(0.5f), FadeTo::create(0.2f, 150)));
+        Frame.Entries[0]->runAction(
+            Sequence::create(DelayTime::create(kEntryDimAt), FadeTo::create(kEntryDim, 150)));
 
     // Back key, panel menu and touch off, the shower after 2.5 s, row 4 marked got, Navigate after 1.0 s.
-    Frame.Complete(particles_, {512, 384}, 2.5f, true);
+    Frame.Complete(particles_, kScreenCentre, kShowerDelay, true);
 }
 
 void Phase_4::ToolParticle() {
