@@ -9,7 +9,6 @@
 
 #include "cw/base/Log.h"
 
-#include <cstdio>
 #include <vector>
 
 using namespace cw;
@@ -39,6 +38,73 @@ constexpr int kDraggedTrayZ = 50;
 constexpr float kDragLift = 120;
 constexpr Vec2 kDropPoint{560, 204};
 constexpr Vec2 kSlotPoint{560, 145};
+
+// Places, scales and further z orders of the layout.
+constexpr Vec2 kTagPlace{535.832825f, 703.392029f};
+constexpr Vec2 kMachinePlace{546, 324};
+constexpr Vec2 kInnerPlace{571.90564f, 394.861298f}; // in the machine layer, like the front part
+constexpr Vec2 kFrontPlace{580, 177};
+constexpr Vec2 kTrayPartPlace{596, 82}; // the tray and its flap
+constexpr Vec2 kShakeOffset{2, 2};
+constexpr float kTrayRotation = -90; // a drink lies in the tray
+constexpr float kHighJump = 150;     // the jump of a drink of the top row to the slot
+constexpr float kLowJump = 100;      // and of the bottom row
+constexpr float kTrayHintScale = 1.2f, kTrayHintRest = 1.1f;
+constexpr float kDrinkHintScale = 1.1f;
+constexpr float kEntryBeatScale = 0.85f, kEntryRestScale = 0.75f;
+constexpr float kWrongFlightScale = 1.1f;
+constexpr float kWrongIconScale = 0.6f, kWrongIconBeat = 0.75f;
+constexpr float kGotScale = 0.6f; // the drink's size as it reaches its entry
+constexpr float kSignScale = 0.75f;
+constexpr int kBackgroundZ = 0;
+constexpr int kMachineZ = 1; // the machine and the layer of its moving parts
+constexpr int kTagZ = 1;
+constexpr int kInnerZ = 2;
+constexpr int kFrontZ = 3;
+constexpr int kButtonZ = 4;
+constexpr int kWrongIconZ = 55;
+constexpr int kParticlesZ = 100;
+
+// Timings, in seconds.
+constexpr float kEntryPromptDelay = 0.5f;
+constexpr float kPanelZoomDelay = 0.9f;
+constexpr float kHintInterval = 4.0f;
+constexpr float kHintRestart = 1.0f; // the hint starts again this long after a drink is let go
+constexpr float kCheerThrottle = 1.5f;
+constexpr float kEntryBeat = 0.2f;
+// A drink chosen: it jumps to the slot, drops in, and comes back to the window; the machine shakes
+// and the flap opens.
+constexpr float kSlideSoundAt = 0.5f;
+constexpr float kJump = 0.5f;
+constexpr float kIntoSlot = 0.058f;
+constexpr float kSquash = 0.05f;
+constexpr float kShakeAt = 0.558f; // the drink is out of sight
+constexpr float kOutOfWindow = 0.7f;
+constexpr float kFlapOpensAt = 1.5f;
+constexpr float kTrayDrinkShowsAt = 0.1f; // after the flap starts opening
+constexpr float kFlapOpenFrame = 0.1f;
+constexpr float kFlapCloseFrame = 0.05f;
+constexpr float kShakeStep = 0.1f;
+constexpr float kShakeSpeed = 1.5f;
+// A wrong drink: it flies to the wrong icon and vanishes; the tray is empty again.
+constexpr float kWrongTouchOff = 2.5f;
+constexpr float kWrongPanelZoomDelay = 0.5f;
+constexpr float kWrongFlight = 0.5f;
+constexpr float kWrongHold = 2.0f;
+constexpr float kWrongIconAt = 0.5f;
+constexpr float kWrongIconGrow = 0.2f;
+constexpr float kWrongIconHold = 1.0f;
+constexpr float kWrongSoundLength = 0.2f;
+constexpr float kTryAgainDelay = 1.5f;
+// A wanted drink: it flies into its entry, whose thumbnail greys and whose sign shows.
+constexpr float kThumbGreysAt = 0.85f;
+constexpr float kGotBurstDelay = 0.75f;
+constexpr float kToEntry = 0.5f;
+constexpr float kSignAt = 0.5f;
+constexpr float kSignGrow = 0.2f;
+constexpr float kCompleteDelay = 1.0f;
+constexpr float kCheerDelay = 1.0f;
+constexpr float kShowerDelay = 0.4f;
 
 RefPtr<Animation> flapFrames(std::initializer_list<int> frames, float delay) {
     std::vector<std::string> pictures;
@@ -104,7 +170,7 @@ bool Phase_5::init() {
     finishing_ = false;
     auto particles = ParticleSetup::create();
     if (particles) {
-        addChild(particles, 100);
+        addChild(particles, kParticlesZ);
         particles_ = particles;
     }
     P5_Prtcl = particles_;
@@ -115,9 +181,9 @@ bool Phase_5::init() {
     Left_Panel_Create();
 
     Frame.VocalIndex = int(arc4random() & 1) + 1; // one of the two entry prompts
-    scheduleOnce([this](float) { playVocal(); }, 0.5f, "playVocal");
-    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 0.9f, "Common_Panel_Zoom");
-    schedule([this](float) { ObjectZoomInOut(); }, 4.0f, "ObjectZoomInOut");
+    scheduleOnce([this](float) { playVocal(); }, kEntryPromptDelay, "playVocal");
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, kPanelZoomDelay, "Common_Panel_Zoom");
+    schedule([this](float) { ObjectZoomInOut(); }, kHintInterval, "ObjectZoomInOut");
 
     TouchOn();
     Frame.Create_Home_Button();
@@ -125,18 +191,12 @@ bool Phase_5::init() {
 }
 
 void Phase_5::Create_background() {
-    auto bg = Sprite::create("P5_Ipad.png");
-    bg->setPosition(512, 384);
-    addChild(bg, 0);
-    background_ = bg;
+    background_ = AddSprite(this, "P5_Ipad.png", kScreenCentre, kBackgroundZ);
 
     // Never shown: it carries the item-name timer.
-    auto tag = Sprite::create("P5_Tag.png");
-    tag->setPosition(535.832825f, 703.392029f);
-    tag->setVisible(false);
-    addChild(tag, 1);
-    tag_ = tag;
-    Frame.ItemNameTimer = tag;
+    tag_ = AddSprite(this, "P5_Tag.png", kTagPlace, kTagZ);
+    tag_->setVisible(false);
+    Frame.ItemNameTimer = tag_;
 }
 
 void Phase_5::Left_Panel_Create() {
@@ -180,20 +240,14 @@ void Phase_5::Left_Panel_Create() {
 // ================================================================================================
 
 void Phase_5::Create_Machine() {
-    auto machine = Sprite::create("P5_Machine.png");
-    machine->setPosition(546, 324);
-    addChild(machine, 1);
-    machine_ = machine;
+    machine_ = AddSprite(this, "P5_Machine.png", kMachinePlace, kMachineZ);
 
     auto layer = Layer::create();
     layer->setPosition(0, 0);
-    addChild(layer, 1);
+    addChild(layer, kMachineZ);
     machineLayer_ = layer;
 
-    auto inner = Sprite::create("P5_machineInner1.png");
-    inner->setPosition(571.90564f, 394.861298f);
-    machineLayer_->addChild(inner, 2);
-    inner_ = inner;
+    inner_ = AddSprite(machineLayer_, "P5_machineInner1.png", kInnerPlace, kInnerZ);
 
     for (int i = 0; i < kDrinks; ++i) {
         auto button = Sprite::create("P5_Button.png");
@@ -202,24 +256,13 @@ void Phase_5::Create_Machine() {
         const Size size = button->getContentSize();
         digit->setPosition(size.width / 2, size.height / 2);
         button->addChild(digit);
-        machineLayer_->addChild(button, 4);
+        machineLayer_->addChild(button, kButtonZ);
         buttons_[size_t(i)] = button;
     }
 
-    auto front = Sprite::create("P5_Machine_FrontPart.png");
-    front->setPosition(580, 177);
-    machineLayer_->addChild(front, 3);
-    front_ = front;
-
-    auto trayPart = Sprite::create("P5_MachinePart5.png");
-    trayPart->setPosition(596, 82);
-    addChild(trayPart, kTrayZ);
-    trayPart_ = trayPart;
-
-    auto flap = Sprite::create("P5_MachinePart1.png");
-    flap->setPosition(596, 82);
-    addChild(flap, kTrayZ);
-    flap_ = flap;
+    front_ = AddSprite(machineLayer_, "P5_Machine_FrontPart.png", kFrontPlace, kFrontZ);
+    trayPart_ = AddSprite(this, "P5_MachinePart5.png", kTrayPartPlace, kTrayZ);
+    flap_ = AddSprite(this, "P5_MachinePart1.png", kTrayPartPlace, kTrayZ);
 }
 
 void Phase_5::Create_Objects() {
@@ -234,14 +277,14 @@ void Phase_5::Create_Objects() {
 
     auto tray = Sprite::create("Level_5_thumb_1.png");
     tray->setPosition(kTrayHome);
-    tray->setRotation(-90);
+    tray->setRotation(kTrayRotation);
     tray->setScale(0);
     addChild(tray, kTrayZ);
     trayDrink_ = tray;
 
     auto wrong = Sprite::create("Phase3_Wrong-Object-Icon.png");
     wrong->setScale(0);
-    addChild(wrong, 55);
+    addChild(wrong, kWrongIconZ);
     wrongIcon_ = wrong;
 }
 
@@ -255,14 +298,14 @@ void Phase_5::MachineDoorOpen() {
     PlayEffect("can come out from machine.mp3");
     // The tray shows the drink that fell last (see onTouchBegan for why it is set here too).
     setTrayPicture(Judged_Drink);
-    trayDrink_->setRotation(-90);
+    trayDrink_->setRotation(kTrayRotation);
     trayDrink_->setLocalZOrder(kTrayZ);
     trayPart_->setLocalZOrder(kTrayZ);
     flap_->setLocalZOrder(kTrayZ);
-    trayDrink_->runAction(
-        Sequence::create(DelayTime::create(0.1f), CallFuncN::create([](Node* n) { n->setScale(1); })));
+    trayDrink_->runAction(Sequence::create(DelayTime::create(kTrayDrinkShowsAt),
+                                           CallFuncN::create([](Node* n) { n->setScale(1); })));
     Flap_Open = true;
-    flap_->runAction(Animate::create(flapFrames({1, 2, 3}, 0.1f)));
+    flap_->runAction(Animate::create(flapFrames({1, 2, 3}, kFlapOpenFrame)));
 }
 
 void Phase_5::MachineDoorClose() {
@@ -272,13 +315,14 @@ void Phase_5::MachineDoorClose() {
     trayDrink_->stopAllActions();
     trayDrink_->setScale(0);
     Flap_Open = false;
-    flap_->runAction(Animate::create(flapFrames({4, 3, 2, 1}, 0.05f)));
+    flap_->runAction(Animate::create(flapFrames({4, 3, 2, 1}, kFlapCloseFrame)));
 }
 
 void Phase_5::Vibrate_machine() {
     machineLayer_->stopAllActions();
-    auto shake = Sequence::create(MoveTo::create(0.1f, {2, 2}), MoveTo::create(0.1f, {0, 0}));
-    machineLayer_->runAction(Speed::create(Repeat::create(shake, 5), 1.5f));
+    auto shake =
+        Sequence::create(MoveTo::create(kShakeStep, kShakeOffset), MoveTo::create(kShakeStep, {0, 0}));
+    machineLayer_->runAction(Speed::create(Repeat::create(shake, 5), kShakeSpeed));
 }
 
 // ================================================================================================
@@ -286,7 +330,7 @@ void Phase_5::Vibrate_machine() {
 // ================================================================================================
 
 void Phase_5::playVocal() {
-    Frame.playVocal(vocals(), Frame.VocalIndex, background_, 1.5f);
+    Frame.playVocal(vocals(), Frame.VocalIndex, background_, kCheerThrottle);
 }
 
 void Phase_5::sayName(int slot) {
@@ -315,7 +359,8 @@ void Phase_5::SlideSound() {
 
 void Phase_5::entryTap(int k, MenuItem* item) {
     TapSound();
-    item->runAction(Sequence::create(ScaleTo::create(0.2f, 0.85f), ScaleTo::create(0.2f, 0.75f)));
+    item->runAction(Sequence::create(ScaleTo::create(kEntryBeat, kEntryBeatScale),
+                                     ScaleTo::create(kEntryBeat, kEntryRestScale)));
     if (k >= kSlots || k >= Frame.Total_Item) return;
     if (!DepartmentFrame::Start_Timer(tag_, Frame.Values().ItemNameTime)) return;
     if (k == 0) ItemName1();
@@ -325,7 +370,7 @@ void Phase_5::entryTap(int k, MenuItem* item) {
 
 void Phase_5::ObjectZoomInOut() {
     if (trayDrink_->getScaleY() != 0 && trayDrink_->getNumberOfRunningActions() == 0) {
-        trayDrink_->runAction(pulseTwice(1.2f, 1.1f));
+        trayDrink_->runAction(pulseTwice(kTrayHintScale, kTrayHintRest));
         return;
     }
     const int total = Frame.Total_Item;
@@ -341,11 +386,11 @@ void Phase_5::ObjectZoomInOut() {
     // A drink on its way into the machine keeps its own animation (a pulse would show it squashed
     // inside the machine).
     if (drink->getNumberOfRunningActions() > 0) return;
-    drink->runAction(pulseTwice(1.1f, 1.0f));
+    drink->runAction(pulseTwice(kDrinkHintScale, 1.0f));
 }
 
 void Phase_5::ObjectZoomInOutCall() {
-    schedule([this](float) { ObjectZoomInOut(); }, 4.0f, "ObjectZoomInOut");
+    schedule([this](float) { ObjectZoomInOut(); }, kHintInterval, "ObjectZoomInOut");
 }
 
 // ================================================================================================
@@ -399,23 +444,24 @@ void Phase_5::onTouchEnded(const Touch& touch) {
 
     if (Chosen_Drink >= 0) {
         const int i = Chosen_Drink;
-        Jump_Height = i > 3 ? 100.0f : 150.0f;
-        scheduleOnce([this](float) { SlideSound(); }, 0.5f, "SlideSound");
+        Jump_Height = i > 3 ? kLowJump : kHighJump;
+        scheduleOnce([this](float) { SlideSound(); }, kSlideSoundAt, "SlideSound");
         Sprite* drink = drinks_[size_t(i)];
         drink->stopAllActions();
         drink->setScale(1);
         drink->setLocalZOrder(kJumpingZ);
         drink->runAction(Sequence::create(
-            JumpTo::create(0.5f, kDropPoint, Jump_Height, 1), ZorderChange::create(kWindowZ),
-            Spawn::create(MoveTo::create(0.058f, kSlotPoint), ScaleTo::create(0.05f, 1.0f, 0.0f)),
-            DelayTime::create(0.7f), Place::create(kDrinkPlaces[size_t(i)]), ScaleTo::create(0.15f, 1.2f),
-            ScaleTo::create(0.1f, 0.8f), ScaleTo::create(0.1f, 1.0f), ZorderChange::create(kWindowZ)));
+            JumpTo::create(kJump, kDropPoint, Jump_Height, 1), ZorderChange::create(kWindowZ),
+            Spawn::create(MoveTo::create(kIntoSlot, kSlotPoint), ScaleTo::create(kSquash, 1.0f, 0.0f)),
+            DelayTime::create(kOutOfWindow), Place::create(kDrinkPlaces[size_t(i)]),
+            ScaleTo::create(0.15f, 1.2f), ScaleTo::create(0.1f, 0.8f), ScaleTo::create(0.1f, 1.0f),
+            ZorderChange::create(kWindowZ)));
         // The shake starts when the drink has dropped out of sight; scheduled (not in the drink's
         // sequence) so that a new tap can cancel it.
-        scheduleOnce([this](float) { Vibrate_machine(); }, 0.558f, "Vibrate_machine");
-        scheduleOnce([this](float) { MachineDoorOpen(); }, 1.5f, "MachineDoorOpen");
+        scheduleOnce([this](float) { Vibrate_machine(); }, kShakeAt, "Vibrate_machine");
+        scheduleOnce([this](float) { MachineDoorOpen(); }, kFlapOpensAt, "MachineDoorOpen");
         Chosen_Drink = -1;
-        scheduleOnce([this](float) { ObjectZoomInOutCall(); }, 1.0f, "ObjectZoomInOutCall");
+        scheduleOnce([this](float) { ObjectZoomInOutCall(); }, kHintRestart, "ObjectZoomInOutCall");
     }
 
     if (Is_Dragging) {
@@ -423,7 +469,7 @@ void Phase_5::onTouchEnded(const Touch& touch) {
         MachineDoorClose();
         Check_Complete();
         Is_Dragging = false;
-        scheduleOnce([this](float) { ObjectZoomInOutCall(); }, 1.0f, "ObjectZoomInOutCall");
+        scheduleOnce([this](float) { ObjectZoomInOutCall(); }, kHintRestart, "ObjectZoomInOutCall");
     }
 }
 
@@ -450,31 +496,33 @@ void Phase_5::Check_Complete() {
 }
 
 void Phase_5::pickedWrong() {
-    Frame.TouchOffFor(2.5f);
-    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 0.5f, "Common_Panel_Zoom");
+    Frame.TouchOffFor(kWrongTouchOff);
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, kWrongPanelZoomDelay, "Common_Panel_Zoom");
     MachineDoorClose();
 
     trayDrink_->stopAllActions();
     trayDrink_->setRotation(0);
     trayDrink_->setOpacity(254);
-    trayDrink_->runAction(
-        Sequence::create(Spawn::create(ScaleTo::create(0.5f, 1.1f), MoveTo::create(0.5f, kWrongPlace)),
-                         DelayTime::create(2.0f), ScaleTo::create(0, 1.1f, 0.0f), Place::create(kTrayHome),
-                         CallFuncN::create([](Node* n) {
-                             n->setRotation(-90);
-                             n->setOpacity(255);
-                         }),
-                         ZorderChange::create(kTrayZ)));
+    trayDrink_->runAction(Sequence::create(Spawn::create(ScaleTo::create(kWrongFlight, kWrongFlightScale),
+                                                         MoveTo::create(kWrongFlight, kWrongPlace)),
+                                           DelayTime::create(kWrongHold),
+                                           ScaleTo::create(0, kWrongFlightScale, 0.0f),
+                                           Place::create(kTrayHome), CallFuncN::create([](Node* n) {
+                                               n->setRotation(kTrayRotation);
+                                               n->setOpacity(255);
+                                           }),
+                                           ZorderChange::create(kTrayZ)));
 
     wrongIcon_->stopAllActions();
     wrongIcon_->setPosition(kWrongIconPlace);
-    wrongIcon_->runAction(
-        Sequence::create(DelayTime::create(0.5f), EaseBackOut::create(ScaleTo::create(0.2f, 0.6f)),
-                         SoundAction::create("wrong tap.mp3", 0.2f), pulseTwice(0.75f, 0.6f),
-                         DelayTime::create(1.0f), ScaleTo::create(0, 0.0f)));
+    wrongIcon_->runAction(Sequence::create(
+        DelayTime::create(kWrongIconAt),
+        EaseBackOut::create(ScaleTo::create(kWrongIconGrow, kWrongIconScale)),
+        SoundAction::create("wrong tap.mp3", kWrongSoundLength), pulseTwice(kWrongIconBeat, kWrongIconScale),
+        DelayTime::create(kWrongIconHold), ScaleTo::create(0, 0.0f)));
 
     Frame.VocalIndex = int(arc4random() % kTryAgainVocalCount) + kFirstTryAgainVocal;
-    scheduleOnce([this](float) { playVocal(); }, 1.5f, "playVocal");
+    scheduleOnce([this](float) { playVocal(); }, kTryAgainDelay, "playVocal");
     Is_Dragging = false;
 }
 
@@ -487,20 +535,21 @@ void Phase_5::Right_Sign_Check() {
         drinks_[size_t(Bottle_Slot[k])]->setTag(0);
         if (k < int(Frame.Thumbnails.size()) && Frame.Thumbnails[size_t(k)])
             Frame.Thumbnails[size_t(k)]->runAction(
-                Sequence::create(DelayTime::create(0.85f), TintTo::create(0, 100, 100, 100)));
+                Sequence::create(DelayTime::create(kThumbGreysAt), TintTo::create(0, 100, 100, 100)));
         if (Frame.Scroll_Counter > 5) Scroll_To_First();
         ++Got_Count;
-        if (particles_) particles_->ResetParticle(false, sign->getPosition(), 0.75f);
+        if (particles_) particles_->ResetParticle(false, sign->getPosition(), kGotBurstDelay);
 
         trayDrink_->stopAllActions();
         trayDrink_->setRotation(0);
-        trayDrink_->runAction(Sequence::create(
-            Spawn::create(MoveTo::create(0.5f, PanelPager::slot(k)), ScaleTo::create(0.5f, 0.6f)),
-            ScaleTo::create(0, 0.0f), Place::create(kTrayHome), ZorderChange::create(kTrayZ),
-            CallFuncN::create([](Node* n) { n->setOpacity(255); })));
+        trayDrink_->runAction(Sequence::create(Spawn::create(MoveTo::create(kToEntry, PanelPager::slot(k)),
+                                                             ScaleTo::create(kToEntry, kGotScale)),
+                                               ScaleTo::create(0, 0.0f), Place::create(kTrayHome),
+                                               ZorderChange::create(kTrayZ),
+                                               CallFuncN::create([](Node* n) { n->setOpacity(255); })));
 
-        sign->runAction(
-            Sequence::create(DelayTime::create(0.5f), EaseBackOut::create(ScaleTo::create(0.2f, 0.75f))));
+        sign->runAction(Sequence::create(DelayTime::create(kSignAt),
+                                         EaseBackOut::create(ScaleTo::create(kSignGrow, kSignScale))));
         Is_Dragging = false;
 
         if (Got_Count == Frame.Total_Item) {
@@ -511,10 +560,10 @@ void Phase_5::Right_Sign_Check() {
             finishing_ = true;
             unschedule("TouchOn");
             TouchOff();
-            scheduleOnce([this](float) { LevelComplete(); }, 1.0f, "LevelComplete");
+            scheduleOnce([this](float) { LevelComplete(); }, kCompleteDelay, "LevelComplete");
         }
         Frame.VocalIndex = int(arc4random() % kOwnCheers) + kFirstOwnCheer;
-        scheduleOnce([this](float) { playVocal(); }, 1.0f, "playVocal");
+        scheduleOnce([this](float) { playVocal(); }, kCheerDelay, "playVocal");
         return;
     }
     // No entry waits for this drink (its sign is already shown): it goes the way of a wrong one
@@ -530,5 +579,5 @@ void Phase_5::LevelComplete() {
     finishing_ = true;
     // Panel menu, back key and touch off, the completion shower in 0.4 s, the row marked, Navigate in
     // 1.0 s (isBackToLevel 5).
-    Frame.Complete(particles_, {512, 384}, 0.4f, true);
+    Frame.Complete(particles_, kScreenCentre, kShowerDelay, true);
 }
