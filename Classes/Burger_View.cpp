@@ -1,6 +1,7 @@
 #include "Burger_View.h"
 
 #include "CustomActions.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
 #include "Toolkit.h"
@@ -12,37 +13,119 @@ using namespace cw;
 
 namespace {
 
+// Opacity of an ingredient's picture on the burger: free to pick, or lying on the burger (or being
+// shown as wrong).
 constexpr uint8_t kFree = 255;
 constexpr uint8_t kBusy = 254;
-constexpr float kEntryScale = 0.75f;
+
+// Timings, in seconds.
+constexpr float kBuildTouchLock = 1.0f; // touch stays off while the counter comes up
+constexpr float kEntryVocalDelay = 1.0f;
+constexpr float kFirstReminderDelay = 1.0f; // the first reminder pulse of the panel
+constexpr float kReminderDelay = 0.1f;      // before each reminder pulse
+constexpr float kItemNameTime = 1.5f;       // a panel entry says its name at most this often
+constexpr float kReleaseTouchLock = 2.0f;   // touch off after each release
+constexpr float kPlaceTime = 0.2f;          // a wanted ingredient slides into its layer
+constexpr float kWrongMoveTime = 0.5f;      // a wrong one slides onto the burger, and back
+constexpr float kWrongShowTime = 0.5f;      // how long a wrong one lies on the burger
+constexpr float kWrongMarkDelay = 0.52f;    // the cross appears beside the layer,
+constexpr float kWrongVocalTime = 1.0f;     // for as long as the vocal that rejects it
+constexpr float kWrongMarkBeatTime = 0.01f;
+constexpr float kSendBackTime = 0.5f; // a drag let go elsewhere slides back to where it started
+constexpr float kGridBounceTime = 0.2f;
+constexpr float kPressPulseTime = 0.2f;
+constexpr float kRightSignDelay = 0.5f; // the right sign and the sparkle sound after a placing
+constexpr float kCloseDelay = 0.5f;     // from the third layer to the closing
+constexpr float kCompletionShowerDelay = 0.1f;
+constexpr float kReturnDelay = 1.0f; // from PhaseComplete to Transition
+constexpr float kScrollOutTime = 0.5f;
+
+// The burger closing: each part moves by its squeeze, holds, and drops a little further.
+constexpr float kSqueezeTime = 0.1f;
+constexpr float kSqueezeHold = 0.5f;
+constexpr float kSqueezeDrop = -50;
+constexpr float kUpperBunSqueeze = -180;
+constexpr float kCreamSqueeze = -150;
+constexpr float kLayerSqueeze[3] = {-30, -65, -120}; // bottom, middle, top
+constexpr float kLowerBunSqueeze = 30;
+constexpr float kCreamFrameTime = 0.01f;
+
+// Sounds with the time they are heard.
 constexpr const char* kPutSound = "Food Put On Bread.mp3";
 constexpr float kPutSoundTime = 0.31f;
+constexpr const char* kSparkleSound = "particle.mp3";
+constexpr float kSparkleSoundTime = 1.64f;
+struct TimedVocal {
+    const char* file;
+    float seconds;
+};
+// The entry vocal, by the lowest bit of a draw.
+constexpr TimedVocal kEntryVocals[2] = {{"HELP THEM FIND THE ITEMS THEY NEED .mp3", 2.24f},
+                                        {"T'S CHOOSE THE INGREDIENTS THEY NEED .mp3", 2.48f}};
 
-// Sparkle places beside panel entries 0, 1, 2; the middle one is drawn at scale 1.
+// The vocal that rejects a wrong ingredient, by the layer it is shown on and by how it came.
+const char* const kWrongVocals[3][2] = {
+    {"NOT THAT 1.mp3", "TRY ANOTHER 1.mp3"},  // bottom: dropped in a zone, tapped
+    {"NOT THAT 1.mp3", "TRY ANOTHER 1.mp3"},  // middle
+    {"TRY ANOTHER 1.mp3", "NOT THAT 1.mp3"}}; // top
+
+// The ingredients' names, index 1..9 (entry 0 unused), from which their files are named.
+constexpr const char* kNames[Burger_View::kIngredients + 1] = {
+    "", "Cabage", "Chees", "Cucumber", "Meat", "Omlet", "Onion", "Petty", "Sausage", "Tomato"};
+
+// Places, in design units.
+// Grid cells 1..9, row by row from the top (entry 0 unused).
+constexpr Vec2 kCells[Burger_View::kIngredients + 1] = {{0, 0},     {605, 551}, {772, 551}, {940, 551},
+                                                        {607, 382}, {775, 382}, {939, 382}, {607, 202},
+                                                        {773, 202}, {942, 202}};
+// The burger stands at one x: its buns, its cream and the slots of its three layers.
+constexpr float kBurgerX = 333;
+constexpr Vec2 kLowerBun{kBurgerX, 208};
+constexpr Vec2 kCream{kBurgerX, 505};
+constexpr Vec2 kUpperBun{kBurgerX, 561};
+// Slot height and z-order of the bottom, middle and top layers.
+constexpr float kSlotY[3] = {299, 363, 449};
+constexpr int kSlotZ[3] = {3, 4, 5};
+// The crosses beside the bottom, middle and top layers.
+constexpr Vec2 kWrongMark[3] = {{442, 305}, {443, 381}, {442, 458}};
+// Drop zones 1..3 over the burger.
+const Rect kZones[3] = {Rect(201, 249, 265, 74), Rect(208, 329, 264, 76), Rect(208, 408, 251, 83)};
+// A wanted ingredient let go left of this x is placed, even outside the zones.
+constexpr float kPlaceLeftOfX = 370;
+// A release this close to where the touch began is a tap; one further than kSendBackDistance away
+// sends the picture back.
+constexpr float kTapDistance = 5;
+constexpr float kSendBackDistance = 10;
+constexpr Vec2 kOffScreen{10000, 10000};
+// Sparkles beside panel entries 0, 1, 2; the middle one is drawn at scale 1.
 constexpr Vec2 kSparkle[3] = {{55, 404}, {55, 293}, {55, 175}};
+// The side panel's entries: the thumbnail's scale, the right sign's place on the button, the pulses.
+constexpr float kThumbnailScale = 0.8f;
+constexpr Vec2 kRightSignPoint{108, 34};
+constexpr float kPressPulse = 0.8f, kPressPulseBack = 0.78f;
+constexpr float kGridBounce = 1.1f; // a picked grid picture bounces to this times the uniform scale
+constexpr float kWrongMarkBeat = 0.95f;
+
+// Z-orders.
+constexpr int kBackgroundZ = 0;
+constexpr int kGridZ = 2;
+constexpr int kLowerBunZ = 2;
+constexpr int kOnBurgerZ = 3; // until placed, when the layer's z-order takes over
+constexpr int kCreamZ = 6;
+constexpr int kUpperBunZ = 7;
+constexpr int kDraggedZ = 50;
+constexpr int kSparkleZ = 100;
+constexpr int kWrongMarkZ = 500;
+constexpr int kRightSignZ = 2;
+constexpr int kParticlesZ = 100000;
+// A grid picture's tag is its ingredient's index plus this.
+constexpr int kGridTagBase = 10;
 
 RefPtr<FiniteTimeAction> opacityTo(Node* node, uint8_t opacity) {
     return CallFunc::create([node, opacity] { node->setOpacity(opacity); });
 }
 
 } // namespace
-
-const std::array<const char*, Burger_View::kIngredients + 1> Burger_View::kNames = {
-    "", "Cabage", "Chees", "Cucumber", "Meat", "Omlet", "Onion", "Petty", "Sausage", "Tomato"};
-
-const std::array<Vec2, Burger_View::kIngredients + 1> Burger_View::kCells = {{{0, 0},
-                                                                              {605, 551},
-                                                                              {772, 551},
-                                                                              {940, 551},
-                                                                              {607, 382},
-                                                                              {775, 382},
-                                                                              {939, 382},
-                                                                              {607, 202},
-                                                                              {773, 202},
-                                                                              {942, 202}}};
-
-const std::array<Rect, 3> Burger_View::kZones = {
-    {Rect(201, 249, 265, 74), Rect(208, 329, 264, 76), Rect(208, 408, 251, 83)}};
 
 std::string Burger_View::ThumbPicture(int index) {
     return std::string(kNames[index]) + "_Thumb.png";
@@ -78,11 +161,11 @@ bool Burger_View::init() {
     uniform_ = (axisX + axisY) / 2;
 
     DepartmentFrameValues values;
-    values.Department = 7;
+    values.Department = kBurgerDepartment;
     values.ClassName = "Burger_View";
     values.ScrollStartScale = 0;
     values.RightSigns = DepartmentFrameValues::Signs::OnButton;
-    values.SignOffset = {108, 34};
+    values.SignOffset = kRightSignPoint;
     // The hub's last words may finish over the counter.
     values.StopEffectsOnBuild = false;
     Frame.Attach(this, values);
@@ -90,31 +173,27 @@ bool Burger_View::init() {
     // 1. Back key off until Enable_KeyBack (3.0 s), analytics, touch off for 1.0 s.
     Disable_KeyBack();
     Frame.Begin_Build();
-    SetTouchOffWithDuration(1.0f);
+    SetTouchOffWithDuration(kBuildTouchLock);
 
     // 2. Celebration layer and background.
     if (auto p = ParticleSetup::create()) {
-        addChild(p, 100000);
+        addChild(p, kParticlesZ);
         Particles = p;
     }
     auto bg = Sprite::create("Burger_ViewBG-Ipad.png");
     bg->setPosition(design.width / 2, design.height / 2);
     bg->setScale(axisX, axisY);
-    addChild(bg, 0);
+    addChild(bg, kBackgroundZ);
     Background = bg;
 
     auto nameTimer = Node::create();
-    addChild(nameTimer, 0);
+    addChild(nameTimer, kBackgroundZ);
     Item_Name_Timer = nameTimer;
 
     // 3. Entry vocal after 1.0 s.
-    if (arc4random() & 1)
-        bg->runAction(
-            Sequence::create(DelayTime::create(1.0f),
-                             SoundAction::create("T'S CHOOSE THE INGREDIENTS THEY NEED .mp3", 2.48f)));
-    else
-        bg->runAction(Sequence::create(
-            DelayTime::create(1.0f), SoundAction::create("HELP THEM FIND THE ITEMS THEY NEED .mp3", 2.24f)));
+    const TimedVocal& entry = kEntryVocals[arc4random() & 1];
+    bg->runAction(Sequence::create(DelayTime::create(kEntryVocalDelay),
+                                   SoundAction::create(entry.file, entry.seconds)));
 
     // 4. Cell order: a random permutation of the cells 1..9.
     Cell_Order.fill(-1);
@@ -126,19 +205,12 @@ bool Burger_View::init() {
 
     // 5. The grid.
     for (int i = 1; i <= kIngredients; ++i) {
-        auto thumb = Sprite::create(ThumbPicture(i));
-        thumb->setPosition(kCells[Cell_Order[i]]);
-        thumb->setScale(uniform_);
-        addChild(thumb, 2, i + 10);
-        Grid[i] = thumb;
+        Grid[i] = AddSprite(this, ThumbPicture(i), kCells[Cell_Order[i]], kGridZ, uniform_);
+        Grid[i]->setTag(i + kGridTagBase);
     }
 
     // 6. Lower bun.
-    auto lower = Sprite::create("Burger_Downpad.png");
-    lower->setPosition(kBurgerX, 208);
-    lower->setScale(uniform_);
-    addChild(lower, 2);
-    Lower_Bun = lower;
+    Lower_Bun = AddSprite(this, "Burger_Downpad.png", kLowerBun, kLowerBunZ, uniform_);
 
     // 7. The recipe: three different ingredients.
     WhichItem = int(arc4random() % 9) + 1;
@@ -151,45 +223,28 @@ bool Burger_View::init() {
 
     // 8. The pictures that go on the burger and the wrong marks, all off screen.
     for (int i = 1; i <= kIngredients; ++i) {
-        auto onBurger = Sprite::create(BurgerPicture(i));
-        onBurger->setPosition(kOffScreen);
-        onBurger->setScale(uniform_);
-        addChild(onBurger, 3, i);
-        UseItem[i] = onBurger;
-
-        auto mark = Sprite::create("Wrong_Object_Icon.png");
-        mark->setPosition(kOffScreen);
-        mark->setScale(uniform_);
-        addChild(mark, 500);
-        Wrong_Mark[i] = mark;
+        UseItem[i] = AddSprite(this, BurgerPicture(i), kOffScreen, kOnBurgerZ, uniform_);
+        UseItem[i]->setTag(i);
+        Wrong_Mark[i] = AddSprite(this, "Wrong_Object_Icon.png", kOffScreen, kWrongMarkZ, uniform_);
     }
 
     // 9. Cream (hidden until the burger closes), upper bun, sparkles.
-    auto cream = Sprite::create("Burger_View_cream1.png");
-    cream->setPosition(kBurgerX, 505);
-    cream->setScale(0);
-    addChild(cream, 6);
-    Cream = cream;
-
-    auto upper = Sprite::create("Burger_Uppad.png");
-    upper->setPosition(kBurgerX, 561);
-    upper->setScale(uniform_);
-    addChild(upper, 7);
-    Upper_Bun = upper;
+    Cream = AddSprite(this, "Burger_View_cream1.png", kCream, kCreamZ, 0);
+    Upper_Bun = AddSprite(this, "Burger_Uppad.png", kUpperBun, kUpperBunZ, uniform_);
 
     for (int k = 0; k < 3; ++k) {
         auto sparkle = ParticleSystem::create("CorrectInRight.plist");
         sparkle->setPosition(kSparkle[k]);
         sparkle->setScale(k == 1 ? 1.0f : uniform_);
         sparkle->stopSystem();
-        addChild(sparkle, 100);
+        addChild(sparkle, kSparkleZ);
         Sparkle[k] = sparkle;
     }
 
     // 10. Side panel with the recipe, and a first reminder.
     Create_Scroll();
     Scroll_In();
-    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 1.0f, "Common_Panel_Zoom");
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, kFirstReminderDelay, "Common_Panel_Zoom");
 
     // 11. Home button.
     Frame.Create_Home_Button();
@@ -222,22 +277,7 @@ int Burger_View::layerOf(int index) const {
 // ================================================================================================
 
 void Burger_View::Create_Scroll() {
-    const Size design = Director::instance()->getDesignSize();
-    Frame.ScrollLayer = cw::Layer::create();
-    Frame.ScrollLayer->setContentSize(design);
-    Frame.ScrollLayer->setAnchorPoint({0, 0.5f});
-    Frame.ScrollLayer->setPosition(0, 0);
-    Frame.ScrollLayer->setScale(0);
-    addChild(Frame.ScrollLayer, 30);
-
-    Frame.PanelBackground = Sprite::create("Common_SidePanel_BG.png");
-    Frame.PanelBackground->setAnchorPoint({0, 0.5f});
-    Frame.PanelBackground->setPosition(-5, 289);
-    Frame.ScrollLayer->addChild(Frame.PanelBackground, 1);
-
-    Frame.PanelMenu = Menu::create();
-    Frame.PanelMenu->setPosition(0, 0);
-    Frame.ScrollLayer->addChild(Frame.PanelMenu, 5);
+    Frame.Create_Panel();
 
     Frame.Entries.clear();
     Frame.Thumbnails.clear();
@@ -247,7 +287,7 @@ void Burger_View::Create_Scroll() {
         auto button = MenuItemImage::create("Common_SidePanel_ItemBG.png", "Common_SidePanel_ItemBG.png",
                                             [this](MenuItem* item) { Scroll_Action(item); });
         button->setTag(kPanelEntryTag + k);
-        button->setScale(kEntryScale);
+        button->setScale(kPanelEntryScale);
         button->setPosition(kPanelSlots[size_t(k)]);
         Frame.PanelMenu->addChild(button);
         Frame.Entries.push_back(button);
@@ -255,22 +295,23 @@ void Burger_View::Create_Scroll() {
         const Size size = button->getContentSize();
         auto thumb = Sprite::create(ThumbPicture(recipe[k]));
         thumb->setPosition(size.width / 2, size.height / 2);
-        thumb->setScale(0.8f);
+        thumb->setScale(kThumbnailScale);
         button->addChild(thumb);
         Frame.Thumbnails.push_back(thumb);
 
         auto sign = Sprite::create("Common_SidePanel_Right.png");
-        sign->setPosition(108, 34);
+        sign->setPosition(kRightSignPoint);
         sign->setVisible(false);
-        button->addChild(sign, 2, kPanelEntryTag + recipe[k]);
+        button->addChild(sign, kRightSignZ, kPanelEntryTag + recipe[k]);
         Frame.RightSigns.push_back(sign);
     }
     Frame.Total_Item = 3;
-    Frame.Scroll_Counter = 3;
+    Frame.Scroll_Counter = kPanelPageSize;
 }
 
 void Burger_View::Scroll_Out() {
-    if (Frame.ScrollLayer) Frame.ScrollLayer->runAction(EaseBounceIn::create(ScaleTo::create(0.5f, 0.0f)));
+    if (Frame.ScrollLayer)
+        Frame.ScrollLayer->runAction(EaseBounceIn::create(ScaleTo::create(kScrollOutTime, 0.0f)));
 }
 
 void Burger_View::Scroll_Action(MenuItem* item) {
@@ -278,8 +319,8 @@ void Burger_View::Scroll_Action(MenuItem* item) {
     const int k = item->getTag() - kPanelEntryTag;
     if (k < 0 || k > 2) return;
     ::TapSound();
-    item->runAction(Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 0.78f)));
-    if (!DepartmentFrame::Start_Timer(Item_Name_Timer, 1.5f)) return;
+    DepartmentFrame::Pulse(item, kPressPulse, kPressPulseBack);
+    if (!DepartmentFrame::Start_Timer(Item_Name_Timer, kItemNameTime)) return;
     PlayEffect("tap.mp3");
     const int recipe[3] = {WhichItem, WhichItem1, WhichItem2};
     PlayEffect(NameVocal(recipe[k]));
@@ -288,8 +329,7 @@ void Burger_View::Scroll_Action(MenuItem* item) {
 void Burger_View::Common_Panel_Zoom() {
     for (auto& entry : Frame.Entries) {
         if (entry->getOpacity() != kFree) continue;
-        auto beat = Sequence::create(ScaleTo::create(0.1f, 0.85f), ScaleTo::create(0.1f, kEntryScale));
-        entry->runAction(Sequence::create(DelayTime::create(0.1f), Repeat::create(beat, 3)));
+        DepartmentFrame::Remind_Entry(entry, kReminderDelay);
     }
 }
 
@@ -320,8 +360,8 @@ bool Burger_View::onTouchBegan(const Touch& touch) {
         Last_Picked = i;
         UseItem[i]->stopAllActions();
         UseItem[i]->setPosition(Touch_Start);
-        Grid[i]->runAction(
-            Sequence::create(ScaleTo::create(0.2f, 1.1f * uniform_), ScaleTo::create(0.2f, uniform_)));
+        Grid[i]->runAction(Sequence::create(ScaleTo::create(kGridBounceTime, kGridBounce * uniform_),
+                                            ScaleTo::create(kGridBounceTime, uniform_)));
     }
     return true;
 }
@@ -330,7 +370,7 @@ void Burger_View::onTouchMoved(const Touch& touch) {
     Frame.Touch_Point = convertToNodeSpace(touch.location);
     if (Selected_Ingredient == 0) return;
     Sprite* picture = UseItem[Selected_Ingredient];
-    picture->setLocalZOrder(50);
+    picture->setLocalZOrder(kDraggedZ);
     picture->setPosition(Frame.Touch_Point);
 }
 
@@ -353,11 +393,11 @@ void Burger_View::onTouchEnded(const Touch& touch) {
             placeWanted(index, PlaceOrder::ZoneOneBottom);
         else
             placeWanted(index, PlaceOrder::Zone);
-    } else if (wanted && p.x < 370) {
+    } else if (wanted && p.x < kPlaceLeftOfX) {
         placeWanted(index, PlaceOrder::Elsewhere);
-    } else if (wanted && moved < 5) {
+    } else if (wanted && moved < kTapDistance) {
         placeWanted(index, PlaceOrder::Elsewhere);
-    } else if (moved > 10) {
+    } else if (moved > kSendBackDistance) {
         sendBack(index);
     } else if (!wanted) {
         showWrong(index, true);
@@ -365,14 +405,14 @@ void Burger_View::onTouchEnded(const Touch& touch) {
     // A wanted ingredient moved 5..10 units stays where it was let go, still pickable.
 
     Selected_Ingredient = 0;
-    SetTouchOffWithDuration(2.0f);
+    SetTouchOffWithDuration(kReleaseTouchLock);
 }
 
 void Burger_View::placeWanted(int index, PlaceOrder order) {
     Sprite* picture = UseItem[index];
     const int layer = layerOf(index);
     const Vec2 slot{kBurgerX, kSlotY[layer]};
-    auto move = MoveTo::create(0.2f, slot);
+    auto move = MoveTo::create(kPlaceTime, slot);
     auto z = ZorderChange::create(unsigned(kSlotZ[layer]));
     auto sound = SoundAction::create(kPutSound, kPutSoundTime);
     auto correct = CallFunc::create([this] { Correct(); });
@@ -398,31 +438,28 @@ void Burger_View::showWrong(int index, bool tapped) {
     else if (!Top_Placed)
         layer = Top;
 
-    static const char* const kVocal[3][2] = {
-        {"NOT THAT 1.mp3", "TRY ANOTHER 1.mp3"},  // bottom: dropped in a zone, tapped
-        {"NOT THAT 1.mp3", "TRY ANOTHER 1.mp3"},  // middle
-        {"TRY ANOTHER 1.mp3", "NOT THAT 1.mp3"}}; // top
-
     Sprite* picture = UseItem[index];
     picture->stopAllActions();
     picture->runAction(Sequence::create(
-        CallFunc::create([this] { Common_Panel_Zoom(); }), MoveTo::create(0.5f, {kBurgerX, kSlotY[layer]}),
+        CallFunc::create([this] { Common_Panel_Zoom(); }),
+        MoveTo::create(kWrongMoveTime, {kBurgerX, kSlotY[layer]}),
         SoundAction::create(kPutSound, kPutSoundTime), ZorderChange::create(unsigned(kSlotZ[layer])),
-        opacityTo(picture, kBusy), DelayTime::create(0.5f), MoveTo::create(0.5f, Touch_Start),
-        Place::create(kOffScreen), opacityTo(picture, kFree)));
+        opacityTo(picture, kBusy), DelayTime::create(kWrongShowTime),
+        MoveTo::create(kWrongMoveTime, Touch_Start), Place::create(kOffScreen), opacityTo(picture, kFree)));
 
     Sprite* mark = Wrong_Mark[index];
     mark->stopAllActions();
-    mark->runAction(Sequence::create(DelayTime::create(0.52f), Place::create(kWrongMark[layer]),
-                                     SoundAction::create(kVocal[layer][tapped ? 1 : 0], 1.0f),
-                                     ScaleTo::create(0.01f, 0.95f * uniform_),
-                                     ScaleTo::create(0.01f, uniform_), Place::create(kOffScreen)));
+    mark->runAction(
+        Sequence::create(DelayTime::create(kWrongMarkDelay), Place::create(kWrongMark[layer]),
+                         SoundAction::create(kWrongVocals[layer][tapped ? 1 : 0], kWrongVocalTime),
+                         ScaleTo::create(kWrongMarkBeatTime, kWrongMarkBeat * uniform_),
+                         ScaleTo::create(kWrongMarkBeatTime, uniform_), Place::create(kOffScreen)));
 }
 
 void Burger_View::sendBack(int index) {
     Sprite* picture = UseItem[index];
     picture->stopAllActions();
-    picture->runAction(Sequence::create(MoveTo::create(0.5f, Touch_Start), Place::create(kOffScreen),
+    picture->runAction(Sequence::create(MoveTo::create(kSendBackTime, Touch_Start), Place::create(kOffScreen),
                                         CallFunc::create([this] { Common_Panel_Zoom(); })));
 }
 
@@ -434,8 +471,9 @@ void Burger_View::Correct() {
         *placed[k] = 1;
         Frame.Entries[k]->setOpacity(kBusy);
         Sparkle[k]->resetSystem();
-        Frame.RightSigns[k]->runAction(Sequence::create(DelayTime::create(0.5f), Show::create()));
-        runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("particle.mp3", 1.64f)));
+        Frame.RightSigns[k]->runAction(Sequence::create(DelayTime::create(kRightSignDelay), Show::create()));
+        runAction(Sequence::create(DelayTime::create(kRightSignDelay),
+                                   SoundAction::create(kSparkleSound, kSparkleSoundTime)));
     }
     if (arc4random() % 3 == 0) {
         PlayEffect("GREAT .mp3");
@@ -444,7 +482,7 @@ void Burger_View::Correct() {
         PlayEffect("THAT'S AWESOME.mp3");
     }
     if (Top_Placed && Middle_Placed && Bottom_Placed)
-        scheduleOnce([this](float) { BurgerJoin(); }, 0.5f, "BurgerJoin");
+        scheduleOnce([this](float) { BurgerJoin(); }, kCloseDelay, "BurgerJoin");
 }
 
 // ================================================================================================
@@ -460,30 +498,31 @@ void Burger_View::BurgerJoin() {
 
     Cream->setScale(uniform_);
     auto squeeze = [](float dy) {
-        return Sequence::create(MoveBy::create(0.1f, {0, dy}), DelayTime::create(0.5f),
-                                MoveBy::create(0.1f, {0, -50}));
+        return Sequence::create(MoveBy::create(kSqueezeTime, {0, dy}), DelayTime::create(kSqueezeHold),
+                                MoveBy::create(kSqueezeTime, {0, kSqueezeDrop}));
     };
-    Upper_Bun->runAction(squeeze(-180));
+    Upper_Bun->runAction(squeeze(kUpperBunSqueeze));
     Cream->runAction(Sequence::create(
-        Spawn::create(
-            MoveBy::create(0.1f, {0, -150}),
-            Animate::create(Animation::create(
-                {"Burger_View_cream2.png", "Burger_View_cream3.png", "Burger_View_cream4.png"}, 0.01f))),
-        DelayTime::create(0.5f), MoveBy::create(0.1f, {0, -50})));
-    UseItem[WhichItem]->runAction(squeeze(-120));
-    UseItem[WhichItem1]->runAction(squeeze(-65));
-    UseItem[WhichItem2]->runAction(squeeze(-30));
-    Lower_Bun->runAction(Sequence::create(squeeze(30), CallFunc::create([this] { PhaseComplete(); })));
+        Spawn::create(MoveBy::create(kSqueezeTime, {0, kCreamSqueeze}),
+                      Animate::create(Animation::create(
+                          {"Burger_View_cream2.png", "Burger_View_cream3.png", "Burger_View_cream4.png"},
+                          kCreamFrameTime))),
+        DelayTime::create(kSqueezeHold), MoveBy::create(kSqueezeTime, {0, kSqueezeDrop})));
+    UseItem[WhichItem]->runAction(squeeze(kLayerSqueeze[Top]));
+    UseItem[WhichItem1]->runAction(squeeze(kLayerSqueeze[Middle]));
+    UseItem[WhichItem2]->runAction(squeeze(kLayerSqueeze[Bottom]));
+    Lower_Bun->runAction(
+        Sequence::create(squeeze(kLowerBunSqueeze), CallFunc::create([this] { PhaseComplete(); })));
 }
 
 void Burger_View::PhaseComplete() {
     for (int c = 1; c <= 15; ++c)
-        if (Items_To_Get[7][c] != 0) Items_To_Get[7][c] = -1;
+        if (Items_To_Get[kBurgerDepartment][c] != 0) Items_To_Get[kBurgerDepartment][c] = -1;
     Frame.Row_Written();
-    if (Particles) Particles->ResetParticle(true, kOffScreen, 0.1f);
+    if (Particles) Particles->ResetParticle(true, kOffScreen, kCompletionShowerDelay);
     PlayEffect("GREAT YOUR HAMBURGER IS READY .mp3");
     Disable_Scroll();
-    scheduleOnce([this](float) { Transition(); }, 1.0f, "Transition");
+    scheduleOnce([this](float) { Transition(); }, kReturnDelay, "Transition");
 }
 
 void Burger_View::Transition() {

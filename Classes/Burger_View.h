@@ -59,23 +59,10 @@ class Burger_View : public cw::Layer {
     // Home button, back key, panel members and the return to the hub.
     DepartmentFrame Frame;
 
-    // --- layout (design units) ---
     static constexpr int kIngredients = 9;
-    // Ingredient names, index 1..9 (entry 0 unused).
-    static const std::array<const char*, kIngredients + 1> kNames;
-    // Grid cells 1..9, row by row from the top (entry 0 unused).
-    static const std::array<cw::Vec2, kIngredients + 1> kCells;
-    static constexpr float kBurgerX = 333;
     enum Layer_Slot { Bottom = 0, Middle = 1, Top = 2 };
-    // Slot height and z-order of the bottom, middle and top layers.
-    static constexpr float kSlotY[3] = {299, 363, 449};
-    static constexpr int kSlotZ[3] = {3, 4, 5};
-    // Wrong marks beside the bottom, middle and top layers.
-    static constexpr cw::Vec2 kWrongMark[3] = {{442, 305}, {443, 381}, {442, 458}};
-    // Drop zones 1..3 over the burger.
-    static const std::array<cw::Rect, 3> kZones;
-    static constexpr cw::Vec2 kOffScreen{10000, 10000};
 
+    // The files of ingredient 1..9: its grid picture, its picture on the burger and its name vocal.
     static std::string ThumbPicture(int index);
     static std::string BurgerPicture(int index);
     static std::string NameVocal(int index);
