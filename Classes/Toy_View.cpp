@@ -1,21 +1,87 @@
 #include "Toy_View.h"
 
 #include "CustomActions.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
+#include "ShoppingList.h"
 #include "Toolkit.h"
 
 #include "cw/base/Log.h"
-
-#include <cstdio>
 
 using namespace cw;
 
 namespace {
 
-const char* const kToyNames[Toy_View::kToys] = {
-    "SCOOTER .mp3", "TRAIN .mp3",    "BALL .mp3",         "TRUMPET .mp3",  "BUNNY .mp3", "CAR.mp3",
-    "UFO .mp3",     "AIROPLANE.mp3", "TRAIN ENGINE .mp3", "TORTOISE .mp3", "TEDDY .mp3", "CATTERPILLAR .mp3"};
+// Timings, in seconds.
+constexpr float kBuildTouchLock = 1.0f; // touch stays off while the toy hunt comes up
+constexpr float kEntryVocalDelay = 1.0f;
+constexpr float kFlareTurnTime = 3.0f;       // the flare turns once round in this time, for ever
+constexpr float kSecondReminderDelay = 3.0f; // the reminder pulse runs at once and again after this
+constexpr float kReminderDelay = 0.1f;       // before each reminder pulse
+constexpr float kItemNameTime = 2.5f;        // a panel entry says its toy's name at most this often
+constexpr float kScrollOutTime = 0.5f;
+// A found toy, from its release.
+constexpr float kZoomSoundTime = 0.13f;
+constexpr float kRightSoundDelay = 1.0f; // after the zoom sound
+constexpr float kRightSoundTime = 3.88f;
+constexpr float kShowGrowTime = 0.2f;   // backdrop and flare grow,
+constexpr float kBackdropHold = 1.8f;   // the backdrop stays this long,
+constexpr float kFlareHold = 0.8f;      // the flare this long,
+constexpr float kShowShrinkTime = 0.2f; // and both shrink away
+constexpr float kFlareDelay = 1.0f;     // the flare and its particles come after the backdrop
+constexpr float kToShowPointTime = 1.0f;
+constexpr float kShowHold = 1.0f;
+constexpr float kToEntryTime = 0.5f;
+constexpr float kRightSignDelay = 2.5f; // the right sign and the sparkle sound
+constexpr float kSparkleSoundTime = 1.64f;
+constexpr float kFoundTouchLock = 3.0f;
+constexpr float kCompleteDelay = 0.5f; // from the last found toy to Level_Complete
+// A thrown toy.
+constexpr float kThrowTapTime = 0.16f;
+constexpr float kThrowSoundTime = 0.73f;
+constexpr float kThrowTime = 1.0f; // it turns once round on its way off the screen
+// Completion.
+constexpr float kCompletionShowerDelay = 3.5f;
+constexpr float kLockWait = 1.0f;    // the endless wait that keeps every toy from being picked up
+constexpr float kReturnDelay = 4.5f; // from Level_Complete to Transition
+
+// Places, in design units (the backdrop stands at the screen centre).
+constexpr Vec2 kTablePoint{513, 225};
+constexpr Vec2 kShelfPoint{510, 643};
+constexpr float kLampXs[2] = {62.0f, 962.0f};
+constexpr float kLampY = 634;
+constexpr Vec2 kPriceTagPoint{513, 689};
+// Where a found toy is shown large, under the flare.
+constexpr Vec2 kShowPoint{575, 371};
+// Where a found toy flies: entry 0 and entry 1 of the panel.
+constexpr Vec2 kEntryTargets[2] = {{69, 397}, {69, 288}};
+// Start positions of toys 1..12 (entry 0 unused).
+constexpr Vec2 kToyStarts[Toy_View::kToys + 1] = {{0, 0},     {477, 443}, {695, 442}, {566, 389}, {321, 394},
+                                                  {802, 448}, {881, 359}, {362, 351}, {486, 306}, {821, 327},
+                                                  {301, 300}, {644, 341}, {414, 234}};
+constexpr Vec2 kRightSignPoint{108, 34}; // on the entry button
+// The completion shower falls from the top centre; its point is not used.
+constexpr Vec2 kShowerPoint{10000, 10000};
+// A dragged toy is held this far above the finger.
+constexpr float kFingerLift = 50;
+// Where a thrown toy goes, by edge: left, top, right and "bottom" (below and to the right of the
+// screen). Each coordinate is base + span * u with u a draw in 0..1, in design units.
+struct ThrowEdge {
+    float xBase, xSpan, yBase, ySpan;
+};
+constexpr ThrowEdge kThrowEdges[4] = {
+    {-100, -100, 0, 768}, {0, 1024, 868, 100}, {1200, 100, 0, 768}, {1200, 100, -100, -100}};
+// A press on a panel entry pulses it to this scale and back.
+constexpr float kPressPulse = 0.8f, kPressPulseBack = 0.78f;
+
+// Z-orders; toy n lies at z-order n until it is picked.
+constexpr int kBackgroundZ = 0;
+constexpr int kDecorZ = 1; // table, backdrop, flare, shelf, lamps, price tag
+constexpr int kShownZ = 14;
+constexpr int kPickedZ = 30;
+constexpr int kFoundZ = 150;
+constexpr int kParticlesZ = 100000;
 
 const char* const kCheers[8] = {"AWESOME .mp3",        "FANTASTIC .mp3",    "GOOD JOB .mp3",
                                 "GREAT .mp3",          "IMPRESSIVE .mp3",   "PERFECT .mp3",
@@ -29,12 +95,6 @@ const EntryVocal kEntryVocals[3] = {{"SOME TOYS ARE HIDDEN HELP THEM FIND IT .mp
                                     {"IT;S HIDDEN BEHIND TOYS LET'S FIND IT .mp3", 3.67f},
                                     {"IT;S HIDDEN FIND IT LE'S FIND IT .mp3", 2.84f}};
 
-constexpr int kPickedZ = 30;
-constexpr int kShownZ = 14;
-constexpr int kFoundZ = 150;
-constexpr float kFingerLift = 50;
-constexpr float kItemNameTime = 2.5f;
-
 // base + span * u / (2^32 - 1): a coordinate drawn between base and base + span.
 float drawCoordinate(float base, float span) {
     return base + span * float(RandomUnit());
@@ -44,7 +104,7 @@ float drawCoordinate(float base, float span) {
 
 std::string Toy_View::ToyName(int toy) {
     if (toy < 1 || toy > kToys) return "";
-    return kToyNames[toy - 1];
+    return ItemNameVocal(kToyDepartment, toy);
 }
 
 RefPtr<Scene> Toy_View::scene() {
@@ -66,11 +126,11 @@ bool Toy_View::init() {
     setClassName("Toy_View");
 
     DepartmentFrameValues values;
-    values.Department = 6;
+    values.Department = kToyDepartment;
     values.ClassName = "Toy_View";
     values.ScrollStartScale = 0;
     values.RightSigns = DepartmentFrameValues::Signs::OnButton;
-    values.SignOffset = {108, 34};
+    values.SignOffset = kRightSignPoint;
     values.PagingFeedback = true;
     values.TapFile = "tap.mp3";
     // The hub's sounds run on into the toy hunt.
@@ -81,7 +141,7 @@ bool Toy_View::init() {
     // 1. Back key off and on again after 3.0 s, analytics, touch off for 1.0 s.
     Frame.Begin_Build();
     Frame.Disable_KeyBack();
-    SetTouchOffWithDuration(1.0f);
+    SetTouchOffWithDuration(kBuildTouchLock);
     Toys_Found = 0;
     Selected_Toy = 0;
 
@@ -94,7 +154,7 @@ bool Toy_View::init() {
     // 2. Celebration layer.
     auto particles = ParticleSetup::create();
     if (particles) {
-        addChild(particles, 100000);
+        addChild(particles, kParticlesZ);
         particles_ = particles;
     }
 
@@ -104,27 +164,19 @@ bool Toy_View::init() {
     const Size bgSize = bg->getContentSize();
     if (bgSize.width > 0 && bgSize.height > 0)
         bg->setScale(design.width / bgSize.width, design.height / bgSize.height);
-    addChild(bg, 0);
+    addChild(bg, kBackgroundZ);
     background_ = bg;
 
     // 4. Entry vocal, run on the background (a touch on a toy stops it).
     const EntryVocal& vocal = kEntryVocals[arc4random() % 3];
-    background_->runAction(
-        Sequence::create(DelayTime::create(1.0f), SoundAction::create(vocal.file, vocal.seconds)));
+    background_->runAction(Sequence::create(DelayTime::create(kEntryVocalDelay),
+                                            SoundAction::create(vocal.file, vocal.seconds)));
 
     // 5. Table.
-    auto table = Sprite::create("Toy_View_Table.png");
-    table->setPosition(513, 225);
-    table->setScale(Uniform_Scale);
-    addChild(table, 1);
-    table_ = table;
+    table_ = AddSprite(this, "Toy_View_Table.png", kTablePoint, kDecorZ, Uniform_Scale);
 
     // 6. Translucent backdrop behind a found toy.
-    auto backdrop = Sprite::create("Toy_View_Transprent_Bg.png");
-    backdrop->setPosition(centre);
-    backdrop->setScale(0);
-    addChild(backdrop, 1);
-    backdrop_ = backdrop;
+    backdrop_ = AddSprite(this, "Toy_View_Transprent_Bg.png", centre, kDecorZ, 0);
 
     // 7. Flare particles, stopped until a toy is found.
     auto flareParticle = ParticleSystem::create("flareParticle.plist");
@@ -135,47 +187,30 @@ bool Toy_View::init() {
     flareParticle_ = flareParticle;
 
     // 8. Flare picture, turning for ever.
-    auto flare = Sprite::create("Toy_View_Flare.png");
-    flare->setPosition(kShowPoint);
-    flare->setScale(0);
-    addChild(flare, 1);
-    flare->runAction(RepeatForever::create(RotateBy::create(3.0f, 360)));
-    flare_ = flare;
+    flare_ = AddSprite(this, "Toy_View_Flare.png", kShowPoint, kDecorZ, 0);
+    flare_->runAction(RepeatForever::create(RotateBy::create(kFlareTurnTime, 360)));
 
     // 9. The toys.
     SetToyposition();
     for (int n = 1; n <= kToys; ++n) {
-        char name[40];
-        std::snprintf(name, sizeof name, "Toy_View_Use_%d.png", n);
-        auto toy = Sprite::create(name);
-        toy->setPosition(Toy_Start_Position[size_t(n)]);
-        toy->setScale(Uniform_Scale);
-        addChild(toy, n, n);
+        Sprite* toy = AddSprite(this, formatText("Toy_View_Use_%d.png", n), Toy_Start_Position[size_t(n)], n,
+                                Uniform_Scale);
+        toy->setTag(n);
         toys_[size_t(n)] = toy;
     }
 
     // 10. Shelf, lamps and price tag.
-    auto shelf = Sprite::create("Toy_View_Shelf.png");
-    shelf->setPosition(510, 643);
-    shelf->setScale(Uniform_Scale);
-    addChild(shelf, 1);
-    for (float x : {62.0f, 962.0f}) {
-        auto lamp = Sprite::create("Toy_View_Lamp.png");
-        lamp->setPosition(x, 634);
-        lamp->setScale(Uniform_Scale);
-        addChild(lamp, 1);
-    }
-    auto tag = Sprite::create("Toy_View_Tag.png");
-    tag->setPosition(513, 689);
-    tag->setScale(Uniform_Scale);
-    addChild(tag, 1);
+    AddSprite(this, "Toy_View_Shelf.png", kShelfPoint, kDecorZ, Uniform_Scale);
+    for (float x : kLampXs)
+        AddSprite(this, "Toy_View_Lamp.png", {x, kLampY}, kDecorZ, Uniform_Scale);
+    AddSprite(this, "Toy_View_Tag.png", kPriceTagPoint, kDecorZ, Uniform_Scale);
 
     // 11. The side panel and its reminder pulse.
     Left_Panel_Create();
     Create_Scroll();
     Scroll_In();
     Common_Panel_Zoom();
-    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 3.0f, "Common_Panel_Zoom");
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, kSecondReminderDelay, "Common_Panel_Zoom");
 
     // 12. Home button.
     Frame.Create_Home_Button();
@@ -183,11 +218,8 @@ bool Toy_View::init() {
 }
 
 void Toy_View::SetToyposition() {
-    static constexpr Vec2 kStart[kToys + 1] = {{0, 0},     {477, 443}, {695, 442}, {566, 389}, {321, 394},
-                                               {802, 448}, {881, 359}, {362, 351}, {486, 306}, {821, 327},
-                                               {301, 300}, {644, 341}, {414, 234}};
     for (int n = 0; n <= kToys; ++n)
-        Toy_Start_Position[size_t(n)] = kStart[n];
+        Toy_Start_Position[size_t(n)] = kToyStarts[n];
 }
 
 void Toy_View::Left_Panel_Create() {
@@ -196,7 +228,7 @@ void Toy_View::Left_Panel_Create() {
     Total_Item = 0;
     Toys_To_Find = 0;
     for (int c = 0; c <= 15; ++c) {
-        if (Items_To_Get[6][c] == 0) continue;
+        if (Items_To_Get[kToyDepartment][c] == 0) continue;
         if (WhichPanel == 0) {
             WhichPanel = c;
             Total_Item = Toys_To_Find = 1;
@@ -214,7 +246,8 @@ void Toy_View::Left_Panel_Create() {
 }
 
 void Toy_View::Scroll_Out() {
-    if (Frame.ScrollLayer) Frame.ScrollLayer->runAction(EaseBounceIn::create(ScaleTo::create(0.5f, 0.0f)));
+    if (Frame.ScrollLayer)
+        Frame.ScrollLayer->runAction(EaseBounceIn::create(ScaleTo::create(kScrollOutTime, 0.0f)));
 }
 
 // ================================================================================================
@@ -223,7 +256,7 @@ void Toy_View::Scroll_Out() {
 
 void Toy_View::entryTap(int k, MenuItem* item) {
     ::TapSound();
-    item->runAction(Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 0.78f)));
+    DepartmentFrame::Pulse(item, kPressPulse, kPressPulseBack);
     // Entry buttons 1000 and 1001 say the listed toys' names; the background is the timer (the entry
     // vocal runs on it too).
     if (k != 0 && k != 1) return;
@@ -237,12 +270,10 @@ void Toy_View::entryTap(int k, MenuItem* item) {
 }
 
 void Toy_View::Common_Panel_Zoom() {
+    // Only while the first page is on show (the up button inactive).
     if (!Frame.UpButton || Frame.UpButton->getOpacity() != 150) return;
-    for (int k = 0; k < Total_Item && k < int(Frame.Entries.size()); ++k) {
-        auto beat = Sequence::create(ScaleTo::create(0.1f, 0.85f), ScaleTo::create(0.1f, 0.75f));
-        Frame.Entries[size_t(k)]->runAction(
-            Sequence::create(DelayTime::create(0.1f), Repeat::create(beat, 3)));
-    }
+    for (int k = 0; k < Total_Item && k < int(Frame.Entries.size()); ++k)
+        DepartmentFrame::Remind_Entry(Frame.Entries[size_t(k)], kReminderDelay);
 }
 
 void Toy_View::Vocal1() {
@@ -330,36 +361,42 @@ void Toy_View::toyFound(int entry) {
     Sprite* toy = toys_[size_t(Selected_Toy)];
 
     Scroll_To_First();
-    runAction(Sequence::create(SoundAction::create("item zoom.mp3", 0.13f), DelayTime::create(1.0f),
-                               SoundAction::create("right toy selection.mp3", 3.88f)));
+    runAction(Sequence::create(SoundAction::create("item zoom.mp3", kZoomSoundTime),
+                               DelayTime::create(kRightSoundDelay),
+                               SoundAction::create("right toy selection.mp3", kRightSoundTime)));
     if (twoToys && entry == 0) PlayEffect("right toy selection.mp3");
 
-    backdrop_->runAction(Sequence::create(ZorderChange::create(kShownZ), ScaleTo::create(0.2f, Uniform_Scale),
-                                          DelayTime::create(1.8f), ScaleTo::create(0.2f, 0.0f)));
-    scheduleOnce([this](float) { FlareParticleShow(); }, 1.0f, "FlareParticleShow");
-    flare_->runAction(Sequence::create(DelayTime::create(1.0f), ZorderChange::create(kShownZ),
-                                       ScaleTo::create(0.2f, Uniform_Scale), DelayTime::create(0.8f),
-                                       ScaleTo::create(0.2f, 0.0f)));
+    backdrop_->runAction(
+        Sequence::create(ZorderChange::create(kShownZ), ScaleTo::create(kShowGrowTime, Uniform_Scale),
+                         DelayTime::create(kBackdropHold), ScaleTo::create(kShowShrinkTime, 0.0f)));
+    scheduleOnce([this](float) { FlareParticleShow(); }, kFlareDelay, "FlareParticleShow");
+    flare_->runAction(Sequence::create(DelayTime::create(kFlareDelay), ZorderChange::create(kShownZ),
+                                       ScaleTo::create(kShowGrowTime, Uniform_Scale),
+                                       DelayTime::create(kFlareHold),
+                                       ScaleTo::create(kShowShrinkTime, 0.0f)));
 
     toy->setLocalZOrder(kFoundZ);
-    toy->runAction(Sequence::create(
-        MoveTo::create(1.0f, kShowPoint), DelayTime::create(1.0f),
-        Spawn::create(MoveTo::create(0.5f, kEntryTargets[entry]), ScaleTo::create(0.5f, 0.0f))));
+    toy->runAction(Sequence::create(MoveTo::create(kToShowPointTime, kShowPoint),
+                                    DelayTime::create(kShowHold),
+                                    Spawn::create(MoveTo::create(kToEntryTime, kEntryTargets[entry]),
+                                                  ScaleTo::create(kToEntryTime, 0.0f))));
     Selected_Toy = 0;
 
-    runAction(Sequence::create(DelayTime::create(2.5f), SoundAction::create("particle.mp3", 1.64f)));
+    runAction(Sequence::create(DelayTime::create(kRightSignDelay),
+                               SoundAction::create("particle.mp3", kSparkleSoundTime)));
 
     if (entry < int(Frame.RightSigns.size()) && Frame.RightSigns[size_t(entry)]) {
-        auto show = Sequence::create(DelayTime::create(2.5f), Show::create());
+        auto show = Sequence::create(DelayTime::create(kRightSignDelay), Show::create());
         if (twoToys)
-            show = Sequence::create(DelayTime::create(2.5f), Show::create(),
+            show = Sequence::create(DelayTime::create(kRightSignDelay), Show::create(),
                                     CallFunc::create([this] { Appreciation(); }));
         Frame.RightSigns[size_t(entry)]->runAction(show);
     }
 
     ++Toys_Found;
-    SetTouchOffWithDuration(3.0f);
-    if (Toys_Found == Toys_To_Find) scheduleOnce([this](float) { Level_Complete(); }, 0.5f, "Level_Complete");
+    SetTouchOffWithDuration(kFoundTouchLock);
+    if (Toys_Found == Toys_To_Find)
+        scheduleOnce([this](float) { Level_Complete(); }, kCompleteDelay, "Level_Complete");
 }
 
 void Toy_View::toyThrown() {
@@ -369,31 +406,14 @@ void Toy_View::toyThrown() {
     const Size design = Director::instance()->getDesignSize();
     const float sx = design.width > 0 ? design.width / 1024.0f : 1.0f;
     const float sy = design.height > 0 ? design.height / 768.0f : 1.0f;
-    const unsigned edge = arc4random() & 3;
-    float x = 0, y = 0;
-    switch (edge) {
-    case 0: // left
-        x = drawCoordinate(-100, -100);
-        y = drawCoordinate(0, 768);
-        break;
-    case 1: // top
-        x = drawCoordinate(0, 1024);
-        y = drawCoordinate(868, 100);
-        break;
-    case 2: // right
-        x = drawCoordinate(1200, 100);
-        y = drawCoordinate(0, 768);
-        break;
-    default: // "bottom": below and to the right of the screen
-        x = drawCoordinate(1200, 100);
-        y = drawCoordinate(-100, -100);
-        break;
-    }
+    const ThrowEdge& edge = kThrowEdges[arc4random() & 3];
+    const float x = drawCoordinate(edge.xBase, edge.xSpan);
+    const float y = drawCoordinate(edge.yBase, edge.ySpan);
     const Vec2 target(float(int(x * sx)), float(int(y * sy)));
 
-    runAction(
-        Sequence::create(SoundAction::create("tap.mp3", 0.16f), SoundAction::create("toy fly.mp3", 0.73f)));
-    toy->runAction(Spawn::create(RotateBy::create(1.0f, 360), MoveTo::create(1.0f, target)));
+    runAction(Sequence::create(SoundAction::create("tap.mp3", kThrowTapTime),
+                               SoundAction::create("toy fly.mp3", kThrowSoundTime)));
+    toy->runAction(Spawn::create(RotateBy::create(kThrowTime, 360), MoveTo::create(kThrowTime, target)));
     Selected_Toy = 0;
 }
 
@@ -403,14 +423,14 @@ void Toy_View::toyThrown() {
 
 void Toy_View::Level_Complete() {
     for (int c = 1; c <= 15; ++c) {
-        const int v = Items_To_Get[6][c];
-        if (v != 0 && (v == WhichPanel || v == WhichPanel1)) Items_To_Get[6][c] = -1;
+        const int v = Items_To_Get[kToyDepartment][c];
+        if (v != 0 && (v == WhichPanel || v == WhichPanel1)) Items_To_Get[kToyDepartment][c] = -1;
     }
-    if (particles_) particles_->ResetParticle(true, {10000, 10000}, 3.5f);
+    if (particles_) particles_->ResetParticle(true, kShowerPoint, kCompletionShowerDelay);
     // Toys that run an action cannot be picked up: an endless wait locks them all.
     for (int n = 1; n <= kToys; ++n)
-        toys_[size_t(n)]->runAction(RepeatForever::create(DelayTime::create(1.0f)));
+        toys_[size_t(n)]->runAction(RepeatForever::create(DelayTime::create(kLockWait)));
     // Back key, touch and panel stay as they are; a back press from now on reports the department as
     // finished (its row is done).
-    scheduleOnce([this](float) { Transition(); }, 4.5f, "Transition");
+    scheduleOnce([this](float) { Transition(); }, kReturnDelay, "Transition");
 }

@@ -70,12 +70,8 @@ class Toy_View : public cw::Layer {
     // Side panel, home button, back key, touch switch and the return to the hub.
     DepartmentFrame Frame;
 
-    // --- layout ---
     static constexpr int kToys = 12;
-    static constexpr cw::Vec2 kShowPoint{575, 371};
-    // Where a found toy flies: entry 0 and entry 1 of the panel.
-    static constexpr cw::Vec2 kEntryTargets[2] = {{69, 397}, {69, 288}};
-    // Spoken name of toy 1..12 ("" otherwise).
+    // Spoken name of toy 1..12 ("" otherwise): the toy's item vocal of the shopping list.
     static std::string ToyName(int toy);
 
     // --- state ---
