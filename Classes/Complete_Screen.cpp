@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <string>
 
 using namespace cw;
@@ -22,13 +21,68 @@ namespace {
 // Design scale factors are 1 on both axes (1024 x 768 design), so screen and mean scale are 1.
 constexpr float kScreenScale = 1.0f;
 constexpr float kMeanScale = 1.0f;
+
+// Timings, in seconds.
+constexpr float kBackKeyDelay = 3.0f;
+constexpr float kEntryVocalDelay = 0.5f;
+constexpr float kMedalDelay = 0.5f; // the girl holds up the medal
+constexpr float kSwayTime = 2.0f;   // each way of a tree's or flower's sway
+constexpr float kFlareDelay = 1.0f; // after the medal shows, the flare grows,
+constexpr float kFlareGrowTime = 0.2f;
+constexpr float kFlareHold = 0.8f;         // stays,
+constexpr float kFlareShrinkTime = 0.2f;   // and shrinks away
+constexpr float kFlareTurnTime = 3.0f;     // once round, for ever
+constexpr float kShieldRemoveDelay = 1.8f; // the held medal gives way to the loose one
+constexpr float kLooseMedalWait = 3.8f;
+constexpr float kMedalFlightTime = 0.2f; // the loose medal flies into the coin panel
+constexpr float kNextDayDelay = 2.0f;    // from the booking to the new hub
+constexpr float kHomePulseTime = 0.2f;   // each half of the home button's pulse
+constexpr float kHomePulse = 1.1f;       // times the screen scale
+constexpr float kHomeLeaveDelay = 0.4f;  // from the home button to Navigate
+constexpr float kLeaveFadeTime = 1.0f;   // the round fade to the title or the hub
+
+// Places, in design units, and z-orders.
+constexpr Vec2 kBackgroundPoint{512, 384};
+constexpr Vec2 kHousePoint{518, 565};
+constexpr Vec2 kFencePoint{511, 401};
+constexpr Vec2 kRowPoint{512, 52};
+constexpr Vec2 kCoinPanelPoint{897, 711};
+constexpr Vec2 kCoinLabelPoint{164, 57}; // inside the panel
+constexpr int kCoinLabelZ = 10;
+constexpr float kCoinFontSize = 45;
+constexpr Vec2 kHomePoint{60, 711};
+// A tree or a flower, anchored at the middle of its bottom edge, and the sign of its first turn.
+struct Swaying {
+    const char* picture;
+    Vec2 point;
+    bool positiveFirst;
+};
+// The second pair first, so that each "CS_tree.png" is drawn above its neighbour.
+constexpr Swaying kTrees[4] = {{"CS_tree2.png", {70, 523}, false},
+                               {"CS_tree2.png", {940, 470}, false},
+                               {"CS_tree.png", {3, 502}, true},
+                               {"CS_tree.png", {997, 449}, true}};
+constexpr Swaying kFlowers[3] = {{"CS_flower.png", {82, 225}, true},
+                                 {"CS_flower2.png", {242, 433}, false},
+                                 {"CS_flower2.png", {803, 433}, false}};
+constexpr float kPandaScale = 0.55f;
+constexpr Vec2 kPandaPoint{684, 117};
+constexpr float kGirlScale = 0.8f;
+constexpr Vec2 kGirlPoint{453, 100};
+constexpr int kFamilyZ = 2;
+constexpr Vec2 kShadowPoint{3, 22}; // under each skeleton
+constexpr int kShadowZ = -1;
+constexpr float kHeldMedalScale = 0.9f; // times the mean scale
+// The medal, its flare and the flare's particles start at the girl's raised hand.
 constexpr Vec2 kMedalStart{354, 222};
+constexpr int kMedalZ = 4;
+constexpr int kFlareParticlesZ = 14;
+
+// Both skeletons play on this track.
 constexpr int kTrack = 1;
 
 std::string coinText(int coins) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "X  %d", coins);
-    return buf;
+    return formatText("X  %d", coins);
 }
 
 KeyValueStore& store() {
@@ -74,13 +128,13 @@ bool Complete_Screen::init() {
     if (!Layer::init()) return false;
     setClassName("Complete_Screen");
 
-    scheduleOnce([this](float) { Enable_KeyBack(); }, 3.0f, "Enable_KeyBack");
+    scheduleOnce([this](float) { Enable_KeyBack(); }, kBackKeyDelay, "Enable_KeyBack");
     GoogleAnalytics::sendScreen("Cartwhistle_Complete_Screen");
     Background_Create();
     Create_Json();
     setTouchEnabled(true);
-    scheduleOnce([this](float) { EntryVocal(); }, 0.5f, "EntryVocal");
-    scheduleOnce([this](float) { Show_Medal(); }, 0.5f, "Show_Medal");
+    scheduleOnce([this](float) { EntryVocal(); }, kEntryVocalDelay, "EntryVocal");
+    scheduleOnce([this](float) { Show_Medal(); }, kMedalDelay, "Show_Medal");
     return true;
 }
 
@@ -95,87 +149,58 @@ void Complete_Screen::addSwaying(const char* picture, Vec2 at, bool positiveFirs
     const float first = positiveFirst ? a : -a;
     const float second = positiveFirst ? -b : b;
     sprite->runAction(RepeatForever::create(
-        Sequence::create(RotateTo::create(2.0f, first), RotateTo::create(2.0f, second))));
+        Sequence::create(RotateTo::create(kSwayTime, first), RotateTo::create(kSwayTime, second))));
     sway_.push_back({sprite, first, second});
 }
 
 void Complete_Screen::Background_Create() {
-    auto bg = Sprite::create("CS_bg.png");
-    bg->setPosition(512, 384);
-    bg->setScale(kScreenScale);
-    addChild(bg);
+    AddSprite(this, "CS_bg.png", kBackgroundPoint, 0, kScreenScale);
+    for (const Swaying& tree : kTrees)
+        addSwaying(tree.picture, tree.point, tree.positiveFirst);
+    AddSprite(this, "CS_house.png", kHousePoint, 0, kScreenScale);
+    for (const Swaying& flower : kFlowers)
+        addSwaying(flower.picture, flower.point, flower.positiveFirst);
+    AddSprite(this, "CS_Fance.png", kFencePoint, 0, kScreenScale);
+    AddSprite(this, "CS_row.png", kRowPoint, 0, kScreenScale);
 
-    // The second pair first, so that each "CS_tree.png" is drawn above its neighbour.
-    addSwaying("CS_tree2.png", {70, 523}, false);
-    addSwaying("CS_tree2.png", {940, 470}, false);
-    addSwaying("CS_tree.png", {3, 502}, true);
-    addSwaying("CS_tree.png", {997, 449}, true);
-
-    auto house = Sprite::create("CS_house.png");
-    house->setPosition(518, 565);
-    house->setScale(kScreenScale);
-    addChild(house);
-
-    addSwaying("CS_flower.png", {82, 225}, true);
-    addSwaying("CS_flower2.png", {242, 433}, false);
-    addSwaying("CS_flower2.png", {803, 433}, false);
-
-    auto fence = Sprite::create("CS_Fance.png");
-    fence->setPosition(511, 401);
-    fence->setScale(kScreenScale);
-    addChild(fence);
-    auto row = Sprite::create("CS_row.png");
-    row->setPosition(512, 52);
-    row->setScale(kScreenScale);
-    addChild(row);
-
-    auto panel = Sprite::create("CS_panel.png");
-    panel->setPosition(897, 711);
-    panel->setScale(kScreenScale);
-    addChild(panel);
-    panel_ = panel;
-    auto label = Label::create(coinText(store().getInt(SavedKey::TotalCoins)), "Candarab_0.ttf", 45);
-    label->setPosition(164, 57);
-    panel->addChild(label, 10);
+    panel_ = AddSprite(this, "CS_panel.png", kCoinPanelPoint, 0, kScreenScale);
+    auto label =
+        Label::create(coinText(store().getInt(SavedKey::TotalCoins)), "Candarab_0.ttf", kCoinFontSize);
+    label->setPosition(kCoinLabelPoint);
+    panel_->addChild(label, kCoinLabelZ);
     coinLabel_ = label;
 
-    auto home = Sprite::create("Cs_home.png");
-    home->setPosition(60, 711);
-    home->setScale(kScreenScale);
-    addChild(home);
-    home_ = home;
+    home_ = AddSprite(this, "Cs_home.png", kHomePoint, 0, kScreenScale);
 }
 
 void Complete_Screen::Create_Json() {
     auto addShadow = [](SkeletonNode* skeleton) {
-        auto shadow = Sprite::create("P8_Shadow.png");
-        shadow->setPosition(3, 22);
-        skeleton->addChild(shadow, -1);
+        AddSprite(skeleton, "P8_Shadow.png", kShadowPoint, kShadowZ);
     };
 
     auto panda = CreateSkeleton("Panda_Front.json", "Panda_Front.atlas", 1.0f);
     panda->setToSetupPose();
     panda->setAnimation(kTrack, "Idle", false);
-    panda->setScale(0.55f);
-    panda->setPosition(684, 117);
+    panda->setScale(kPandaScale);
+    panda->setPosition(kPandaPoint);
     addShadow(panda);
-    addChild(panda, 2);
+    addChild(panda, kFamilyZ);
     panda_ = panda;
 
     auto girl = CreateSkeleton("Panda_Girl.json", "Panda_Girl.atlas", 1.0f);
     girl->setToSetupPose();
     girl->setAnimation(kTrack, "Idle", false);
-    girl->setScale(0.8f);
-    girl->setPosition(453, 100);
+    girl->setScale(kGirlScale);
+    girl->setPosition(kGirlPoint);
     for (const char* slot : {"Riban", "Bag/Bag_L", "Bag/Bag_L2"})
         HideSlot(girl, slot);
     addShadow(girl);
-    addChild(girl, 2);
+    addChild(girl, kFamilyZ);
     girl_ = girl;
 
     // The medal in the girl's hand follows her bone, but keeps its own scale.
     if (auto medal = SkeletonSprite::create("CS_Shield.png", girl)) {
-        medal->setScale(0.9f * kMeanScale);
+        medal->setScale(kHeldMedalScale * kMeanScale);
         medal->setVisible(false);
         medal->AttachBone("bone7", 0, 0);
         medal->CanUpdateScaling(false);
@@ -184,23 +209,19 @@ void Complete_Screen::Create_Json() {
         cw::log("Complete_Screen: no held medal (\"CS_Shield.png\" missing)");
     }
 
-    auto flare = Sprite::create("Toy_View_Flare.png");
-    flare->setPosition(kMedalStart);
-    flare->setScale(0);
-    addChild(flare, 4);
-    flare_ = flare;
+    flare_ = AddSprite(this, "Toy_View_Flare.png", kMedalStart, kMedalZ, 0);
 
     auto particles = ParticleSystem::create("flareParticle.plist");
     particles->setPosition(kMedalStart);
     particles->setScale(kMeanScale);
     particles->stopSystem();
-    addChild(particles, 14);
+    addChild(particles, kFlareParticlesZ);
     flareParticles_ = particles;
 
     auto loose = Sprite::create("CS_Shield.png");
     loose->setPosition(kMedalStart);
     loose->setVisible(false);
-    addChild(loose, 4);
+    addChild(loose, kMedalZ);
     looseMedal_ = loose;
 }
 
@@ -220,12 +241,13 @@ void Complete_Screen::Enable_KeyBack() {
 void Complete_Screen::Show_Medal() {
     girl_->setAnimation(kTrack, "Medal_pose", false);
     girl_->addAnimation(kTrack, "Idle", true, 0);
-    flare_->runAction(Sequence::create(DelayTime::create(1.0f), ScaleTo::create(0.2f, kMeanScale),
-                                       DelayTime::create(0.8f), ScaleTo::create(0.2f, 0.0f)));
-    flare_->runAction(RepeatForever::create(RotateBy::create(3.0f, 360)));
+    flare_->runAction(
+        Sequence::create(DelayTime::create(kFlareDelay), ScaleTo::create(kFlareGrowTime, kMeanScale),
+                         DelayTime::create(kFlareHold), ScaleTo::create(kFlareShrinkTime, 0.0f)));
+    flare_->runAction(RepeatForever::create(RotateBy::create(kFlareTurnTime, 360)));
     flareParticles_->resetSystem();
     if (heldMedal_) heldMedal_->setVisible(true);
-    scheduleOnce([this](float) { Shield_Remove(); }, 1.8f, "Shield_Remove");
+    scheduleOnce([this](float) { Shield_Remove(); }, kShieldRemoveDelay, "Shield_Remove");
 }
 
 void Complete_Screen::Shield_Remove() {
@@ -234,9 +256,9 @@ void Complete_Screen::Shield_Remove() {
         heldMedal_ = nullptr;
     }
     looseMedal_->setVisible(true);
-    looseMedal_->runAction(
-        Sequence::create(DelayTime::create(3.8f), MoveTo::create(0.2f, panel_->getPosition()),
-                         CallFunc::create([this] { DigitIncrementMethod(); }), Hide::create()));
+    looseMedal_->runAction(Sequence::create(
+        DelayTime::create(kLooseMedalWait), MoveTo::create(kMedalFlightTime, panel_->getPosition()),
+        CallFunc::create([this] { DigitIncrementMethod(); }), Hide::create()));
 }
 
 void Complete_Screen::DigitIncrementMethod() {
@@ -278,7 +300,7 @@ void Complete_Screen::DigitIncrementMethod() {
     s.setInt(SavedKey::DayCount, next);
     s.flush();
 
-    scheduleOnce([this](float) { Navigate2(); }, 2.0f, "Navigate2");
+    scheduleOnce([this](float) { Navigate2(); }, kNextDayDelay, "Navigate2");
 }
 
 // ================================================================================================
@@ -291,9 +313,9 @@ bool Complete_Screen::onTouchBegan(const Touch& touch) {
     leaving_ = true;
     setTouchEnabled(false);
     TapSound();
-    home_->runAction(
-        Sequence::create(ScaleTo::create(0.2f, 1.1f * kScreenScale), ScaleTo::create(0.2f, kScreenScale)));
-    scheduleOnce([this](float) { Navigate(); }, 0.4f, "Navigate");
+    home_->runAction(Sequence::create(ScaleTo::create(kHomePulseTime, kHomePulse * kScreenScale),
+                                      ScaleTo::create(kHomePulseTime, kScreenScale)));
+    scheduleOnce([this](float) { Navigate(); }, kHomeLeaveDelay, "Navigate");
     return true;
 }
 
@@ -307,12 +329,12 @@ void Complete_Screen::onKeyBack() {
     setKeypadEnabled(false);
     setTouchEnabled(false);
     StopAllEffects();
-    Director::instance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::scene()));
+    Director::instance()->replaceScene(TransitionRoundFade::create(kLeaveFadeTime, LevelScreen::scene()));
 }
 
 void Complete_Screen::Navigate() {
     setKeypadEnabled(false);
-    Director::instance()->replaceScene(TransitionRoundFade::create(1.0f, MainScreen::scene()));
+    Director::instance()->replaceScene(TransitionRoundFade::create(kLeaveFadeTime, MainScreen::scene()));
 }
 
 void Complete_Screen::Navigate2() {
