@@ -5,6 +5,7 @@
 #include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
+#include "ShoppingList.h"
 #include "Toolkit.h"
 
 #include "cw/base/Log.h"
@@ -12,9 +13,6 @@
 using namespace cw;
 
 namespace {
-
-const char* const kKindNames[6] = {"BAG .mp3",   "CUP .mp3",        "HAIR DRYER .mp3",
-                                   "SPRAY .mp3", "TISSUE BOX .mp3", "TOY .mp3"};
 
 // Places, scales and z orders of the layout.
 constexpr Vec2 kRoofPlace{512.972778f, 717.335022f};
@@ -92,8 +90,7 @@ std::string Phase_3::ObjectPicture(int kind, int variant) {
 }
 
 std::string Phase_3::KindName(int kind) {
-    if (kind < 1 || kind > 6) return "";
-    return kKindNames[kind - 1];
+    return ItemNameVocal(kProductDepartment, kind);
 }
 
 RefPtr<Scene> Phase_3::scene() {

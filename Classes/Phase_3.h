@@ -79,7 +79,7 @@ class Phase_3 : public cw::Layer {
     static constexpr cw::Vec2 kWrongPlace{185, 370};
     // Picture of product kind 1..6 in variant 1..3.
     static std::string ObjectPicture(int kind, int variant);
-    // Spoken name of product kind 1..6 ("" otherwise).
+    // Spoken name of product kind 1..6, the vocal that names it on the list ("" otherwise).
     static std::string KindName(int kind);
 
     // --- state (names as the other departments use them) ---

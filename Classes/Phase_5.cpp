@@ -5,6 +5,7 @@
 #include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
+#include "ShoppingList.h"
 #include "Toolkit.h"
 
 #include "cw/base/Log.h"
@@ -25,10 +26,6 @@ const std::vector<std::string>& vocals() {
         {"CHOOSE THE DRINK THAT SHOWN ON THE LIST .mp3", "CHOOSE THE RIGHT DRINK FOR THEM .mp3"});
     return table;
 }
-
-const char* const kDrinkNames[Phase_5::kDrinks] = {"SODA CAN .mp3",  "GRAPE JUICE .mp3", "WATER .mp3",
-                                                   "BEENS .mp3",     "MANGO JUICE .mp3", "GUAVA JUICE .mp3",
-                                                   "ICE CREAM .mp3", "COFFE.mp3"};
 
 constexpr int kDrinkTag = 1000;
 constexpr int kWindowZ = 2;
@@ -128,7 +125,7 @@ const std::array<Vec2, Phase_5::kDrinks> Phase_5::kButtonPlaces = {
 
 std::string Phase_5::DrinkName(int drink) {
     if (drink < 0 || drink >= kDrinks) return "";
-    return kDrinkNames[drink];
+    return ItemNameVocal(kDrinksDepartment, drink + 1);
 }
 
 RefPtr<Scene> Phase_5::scene() {

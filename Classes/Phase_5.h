@@ -90,7 +90,7 @@ class Phase_5 : public cw::Layer {
     static constexpr cw::Vec2 kTrayHome{566, 67};
     static constexpr cw::Vec2 kWrongPlace{182.55f, 419.83f};
     static constexpr cw::Vec2 kWrongIconPlace{182.55f, 400};
-    // Spoken name of drink 0..7 ("" otherwise).
+    // Spoken name of drink 0..7, the vocal that names it on the list ("" otherwise).
     static std::string DrinkName(int drink);
 
     // --- state ---
