@@ -27,38 +27,43 @@ const std::vector<std::string>& vocals() {
     return table;
 }
 
+// Window drinks are tagged kDrinkTag, the drink of own entry k kDrinkTag + k (its right sign's tag
+// too), a drink already got 0.
 constexpr int kDrinkTag = 1000;
-constexpr int kWindowZ = 2;
-constexpr int kJumpingZ = 10;
-constexpr int kTrayZ = 1;
-constexpr int kDraggedTrayZ = 50;
-constexpr float kDragLift = 120;
-constexpr Vec2 kDropPoint{560, 204};
-constexpr Vec2 kSlotPoint{560, 145};
 
-// Places, scales and further z orders of the layout.
+// Places, scales and z orders of the layout.
 constexpr Vec2 kTagPlace{535.832825f, 703.392029f};
 constexpr Vec2 kMachinePlace{546, 324};
 constexpr Vec2 kInnerPlace{571.90564f, 394.861298f}; // in the machine layer, like the front part
 constexpr Vec2 kFrontPlace{580, 177};
 constexpr Vec2 kTrayPartPlace{596, 82}; // the tray and its flap
+constexpr Vec2 kDropPoint{560, 204};    // a chosen drink's jump ends over the slot
+constexpr Vec2 kSlotPoint{560, 145};    // and it drops in there
 constexpr Vec2 kShakeOffset{2, 2};
-constexpr float kTrayRotation = -90; // a drink lies in the tray
 constexpr float kHighJump = 150;     // the jump of a drink of the top row to the slot
 constexpr float kLowJump = 100;      // and of the bottom row
-constexpr float kTrayHintScale = 1.2f, kTrayHintRest = 1.1f;
+constexpr float kDragLift = 120;     // a dragged tray drink, above the finger
+constexpr float kTrayRotation = -90; // a drink lies in the tray
+constexpr float kTrayHintScale = 1.2f;
+constexpr float kTrayHintRest = 1.1f;
 constexpr float kDrinkHintScale = 1.1f;
-constexpr float kEntryBeatScale = 0.85f, kEntryRestScale = 0.75f;
+constexpr float kEntryBeatScale = 0.85f;
+constexpr float kEntryRestScale = 0.75f;
 constexpr float kWrongFlightScale = 1.1f;
-constexpr float kWrongIconScale = 0.6f, kWrongIconBeat = 0.75f;
+constexpr float kWrongIconScale = 0.6f;
+constexpr float kWrongIconBeat = 0.75f;
 constexpr float kGotScale = 0.6f; // the drink's size as it reaches its entry
 constexpr float kSignScale = 0.75f;
 constexpr int kBackgroundZ = 0;
 constexpr int kMachineZ = 1; // the machine and the layer of its moving parts
 constexpr int kTagZ = 1;
+constexpr int kTrayZ = 1;
+constexpr int kWindowZ = 2; // in the machine layer, like the inner panel, the front part and the buttons
 constexpr int kInnerZ = 2;
 constexpr int kFrontZ = 3;
 constexpr int kButtonZ = 4;
+constexpr int kJumpingZ = 10;
+constexpr int kDraggedTrayZ = 50;
 constexpr int kWrongIconZ = 55;
 constexpr int kParticlesZ = 100;
 
