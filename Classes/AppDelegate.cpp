@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "SavedKeys.h"
 
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "HostServices.h"
 #include "MultiLanguage.h"
@@ -17,6 +18,12 @@
 #endif
 
 namespace {
+
+// The design area every position of the game is given in, stretched to the screen.
+const cw::Size kDesignSize(1024, 768);
+// The scale the menus' buttons are drawn at.
+constexpr float kButtonScaleX = 0.8f, kButtonScaleY = 1.3f;
+constexpr double kFrameInterval = 1.0 / 60.0; // seconds
 
 // Saves written before the first-launch defaults were one step may hold "First_Install" without the
 // rest. Departments 1..4 are open from the start and never lock, and the week starts on day 1: a key
@@ -45,11 +52,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GoogleAnalytics::setTrackerWithTrackingId(CW_ANALYTICS_TRACKING_ID);
 
     // Exact fit: the design area is stretched along x and y independently.
-    director->setDesignResolutionSize(cw::Size(1024, 768));
-    My_ScreenSize = cw::Size(1024, 768);
+    director->setDesignResolutionSize(kDesignSize);
+    My_ScreenSize = kDesignSize;
 
-    Btn_Scale_Y = 1.3f;
-    Btn_Scale_X = 0.8f;
+    Btn_Scale_Y = kButtonScaleY;
+    Btn_Scale_X = kButtonScaleX;
 
     // The skeleton cache lives in memory only: forget what the previous run had loaded.
     ResetSkeletonBookkeeping();
@@ -65,7 +72,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     WriteFirstInstallDefaults();
 
     director->setDisplayStats(false);
-    director->setAnimationInterval(1.0 / 60.0);
+    director->setAnimationInterval(kFrameInterval);
 
     director->host().setCallbackHandler(HandleHostCallback);
     if (director->getRunningScene())
@@ -107,7 +114,7 @@ void AppDelegate::WriteFirstInstallDefaults() {
     store.flush();
     store.setInt(SavedKey::TotalCoins, 0);
     store.flush();
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = kFirstDepartment; i <= kLastDepartment; ++i) {
         store.setInt(SavedKey::unlockKey(i), i < kFirstEarnedDepartment ? SavedKey::Open : SavedKey::Locked);
         store.flush();
     }

@@ -6,6 +6,11 @@
 #include "cw/base/Log.h"
 #include "cw/scene/Sprite.h"
 
+namespace {
+// ImageChange's one-frame animation.
+constexpr float kImageChangeFrameTime = 0.1f;
+} // namespace
+
 // --- SoundAction ---
 
 cw::RefPtr<SoundAction> SoundAction::create(const std::string& file, float duration) {
@@ -74,7 +79,7 @@ void ImageChange::startWithTarget(cw::Node* target) {
         return;
     }
     // A separate action on the sprite, so that stopping the sprite's actions cancels a pending change.
-    auto frame = cw::Animation::create({file_}, 0.1f);
+    auto frame = cw::Animation::create({file_}, kImageChangeFrameTime);
     sprite->runAction(cw::Sequence::create(cw::DelayTime::create(duration_), cw::Animate::create(frame)));
 }
 

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The version of the bridge interface the library offers the host.
+constexpr int kBridgeVersion = 0x10004;
+
 // The one application object of the process, created by the first renderer initialisation.
 std::unique_ptr<AppDelegate>& application() {
     static std::unique_ptr<AppDelegate> app;
@@ -32,7 +35,7 @@ nlohmann::json table(const int32_t (&cells)[12][17]) {
 } // namespace
 
 int Game_LibraryLoad() {
-    return 0x10004;
+    return kBridgeVersion;
 }
 
 void Game_RendererInit(int width, int height) {

@@ -14,8 +14,18 @@
 namespace {
 constexpr int kBackdropTag = 1000;
 constexpr int kCloseTag = 1001;
+// Language button n stands in column n % 4 of row n / 4.
 constexpr float kButtonX[4] = {269, 440, 605, 765};
 constexpr float kButtonY[3] = {594, 393, 201};
+constexpr float kButtonScale = 0.6f;
+constexpr cw::Vec2 kBackdropPoint{512, 384};
+constexpr float kBackdropScaleX = 1.2f, kBackdropScaleY = 1.0f;
+constexpr float kBoxRotation = 90.0f; // the box picture stands upright
+constexpr cw::Vec2 kClosePoint{880, 691};
+constexpr int kCloseZ = 10;
+// A chosen language moves the pop-up out of sight until the main screen is rebuilt, this long after.
+constexpr cw::Vec2 kOutOfSight{10000, 10000};
+constexpr float kRebuildDelay = 0.2f;
 } // namespace
 
 cw::RefPtr<LanguageSelection> LanguageSelection::create() {
@@ -46,27 +56,27 @@ bool LanguageSelection::init() {
     // The backdrop catches every touch that lands on it, so the scene behind stays untouched.
     auto backdrop = cw::MenuItemImage::create("Complete_PopupBg.png", "Complete_PopupBg.png", callback);
     backdrop->setTag(kBackdropTag);
-    backdrop->setScale(1.2f, 1.0f);
+    backdrop->setScale(kBackdropScaleX, kBackdropScaleY);
     backdrop->setEnabled(true);
     auto box = cw::Sprite::create("PopUp_Box.png");
     const cw::Size size = backdrop->getContentSize();
     box->setPosition(size.width / 2, size.height / 2);
-    box->setRotation(90.0f);
+    box->setRotation(kBoxRotation);
     backdrop->addChild(box);
-    addMenu(backdrop, {512, 384}, 0);
+    addMenu(backdrop, kBackdropPoint, 0);
     Backdrop_Item = backdrop.get();
 
     auto close = cw::MenuItemImage::create("PopUp_Close.png", "PopUp_Close.png", callback);
     close->setTag(kCloseTag);
     close->setScale(1.0f);
-    addMenu(close, {880, 691}, 10);
+    addMenu(close, kClosePoint, kCloseZ);
     Close_Item = close.get();
 
     for (int n = 0; n <= 10; ++n) {
         const std::string picture = "Language_" + std::to_string(n) + ".png";
         auto item = cw::MenuItemImage::create(picture, picture, callback);
         item->setTag(n);
-        item->setScale(0.6f);
+        item->setScale(kButtonScale);
         addMenu(item, {kButtonX[n % 4], kButtonY[n / 4]}, 0);
         Language_Items[n] = item.get();
     }
@@ -90,10 +100,10 @@ void LanguageSelection::Button_TouchMethod(cw::MenuItem* item) {
         store.flush();
         store.setInt(SavedKey::LanguageId, LanguageID);
         store.flush();
-        setPosition(10000, 10000);
+        setPosition(kOutOfSight);
         demoClass::QIVPromotion_ShowMoreButton();
         demoClass::My_LanguageCodeIs(LanguageID);
-        scheduleOnce([this](float) { navigate(); }, 0.2f, "navigate");
+        scheduleOnce([this](float) { navigate(); }, kRebuildDelay, "navigate");
     }
 }
 

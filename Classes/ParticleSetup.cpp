@@ -6,6 +6,15 @@
 #include "cw/input/Touch.h"
 #include "cw/particles/ParticleSystem.h"
 
+namespace {
+
+// The small burst stands at the asked point, the completion shower falls from the top centre.
+constexpr int kBurstZ = 10000;
+constexpr cw::Vec2 kShowerPoint{512, 768};
+constexpr int kShowerZ = 9990;
+
+} // namespace
+
 cw::RefPtr<ParticleSetup> ParticleSetup::create() {
     return cw::createNode<ParticleSetup>();
 }
@@ -30,12 +39,12 @@ void ParticleSetup::ResetTimer() {
         auto burst = cw::ParticleSystem::create("eventPartical1.plist");
         burst->setPosition(point_);
         burst->setScale(1.0f);
-        addChild(burst, 10000);
+        addChild(burst, kBurstZ);
     } else {
         auto shower = cw::ParticleSystem::create("PhaseCompleteParticle.plist");
-        shower->setPosition(512, 768);
+        shower->setPosition(kShowerPoint);
         shower->setScale(1.0f);
-        addChild(shower, 9990);
+        addChild(shower, kShowerZ);
     }
 }
 

@@ -3,8 +3,17 @@
 #include "HostServices.h"
 #include "MainScreen.h"
 
+#include "Toolkit.h"
+
 #include "cw/director/Director.h"
 #include "cw/scene/Sprite.h"
+
+namespace {
+
+constexpr float kShowTime = 0.2f; // the splash picture shows this long before the main screen
+constexpr cw::Vec2 kSplashPoint{512, 384};
+
+} // namespace
 
 cw::RefPtr<cw::Scene> SplashScreen::scene() {
     auto scene = cw::Scene::create();
@@ -23,13 +32,9 @@ bool SplashScreen::init() {
     demoClass::QIVPromotion_ShowHomeScreenPopup(false);
     setTouchEnabled(true);
 
-    auto splash = cw::Sprite::create("Default.png");
-    splash->setPosition(512, 384);
-    splash->setScale(1.0f);
-    addChild(splash);
-    Splash_Sprite = splash.get();
+    Splash_Sprite = AddSprite(this, "Default.png", kSplashPoint);
 
-    scheduleOnce([this](float) { RunMyScene(); }, 0.2f, "RunMyScene");
+    scheduleOnce([this](float) { RunMyScene(); }, kShowTime, "RunMyScene");
     return true;
 }
 
