@@ -16,7 +16,6 @@
 #include "cw/director/Director.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "LevelScreen.h"
 
@@ -110,9 +109,9 @@ std::string DepartmentFrame::thumbnailFor(int row, int column) const {
             return formatText("Level_%d_thumb_%d_%d.png", row, column, variant(column));
         return formatText("Level_%d_thumb_%d.png", row, column);
     }
-    if (row == 3) return formatText("Level_%d_thumb_%d_%d.png", 3, column, variant(column));
-    if (row == 7) return "Level_7_thumb_1.png";
-    if (row == 8) return formatText("Level_8_thumb_%d.png", column);
+    if (row == kProductDepartment) return formatText("Level_%d_thumb_%d_%d.png", 3, column, variant(column));
+    if (row == kBurgerDepartment) return "Level_7_thumb_1.png";
+    if (row == kClothesDepartment) return formatText("Level_8_thumb_%d.png", column);
     return formatText("Level_%d_thumb_%d.png", row, column);
 }
 

@@ -19,6 +19,11 @@ const cw::Vec2 kCentre(512, 384);
 constexpr float kRingRadius = 150.0f; // dots sit just outside the button
 constexpr cw::Color4B kDim{0, 0, 0, 170};
 constexpr uint8_t kDotUnlit = 70;
+constexpr uint8_t kDotLit = 255;
+// The dim overlay under the ring of dots under the button.
+constexpr int kDimZ = 0, kDotZ = 1, kButtonZ = 2;
+// A small tolerance so that 180 frames of 1/60 s count as the full hold.
+constexpr float kHoldTolerance = 1e-4f;
 
 } // namespace
 
@@ -43,7 +48,7 @@ bool ParentalGate::IsRequired() {
 bool ParentalGate::init() {
     if (!cw::Layer::init()) return false;
     setClassName("ParentalGate");
-    addChild(cw::LayerColor::create(kDim), 0);
+    addChild(cw::LayerColor::create(kDim), kDimZ);
 
     auto button = cw::Sprite::create("ParentalGate_lock.png");
     button->setPosition(kCentre);
@@ -51,7 +56,7 @@ bool ParentalGate::init() {
     const cw::Size size = button->getContentSize();
     if (size.width > 0 && size.height > 0)
         button->setScale(kButtonSize / size.width, kButtonSize / size.height);
-    addChild(button, 2);
+    addChild(button, kButtonZ);
     Button = button.get();
 
     for (int i = 0; i < kRingDots; ++i) {
@@ -61,7 +66,7 @@ bool ParentalGate::init() {
         dot->setPosition(kCentre.x + kRingRadius * std::sin(angle),
                          kCentre.y + kRingRadius * std::cos(angle));
         dot->setOpacity(kDotUnlit);
-        addChild(dot, 1);
+        addChild(dot, kDotZ);
         Ring_Dots.push_back(dot.get());
     }
 
@@ -102,9 +107,8 @@ void ParentalGate::Hold(float dt) {
     held_ += dt;
     const int lit = litDots();
     for (int i = 0; i < kRingDots; ++i)
-        Ring_Dots[size_t(i)]->setOpacity(i < lit ? 255 : kDotUnlit);
-    // A small tolerance so that 180 frames of 1/60 s count as the full 3 s.
-    if (held_ + 1e-4f >= kHoldSeconds) Finish(true);
+        Ring_Dots[size_t(i)]->setOpacity(i < lit ? kDotLit : kDotUnlit);
+    if (held_ + kHoldTolerance >= kHoldSeconds) Finish(true);
 }
 
 int ParentalGate::litDots() const {

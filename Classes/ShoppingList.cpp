@@ -2,6 +2,7 @@
 #include "SavedKeys.h"
 #include "Toolkit.h"
 
+#include "GameCodes.h"
 #include "GameGlobals.h"
 
 #include "cw/base/Log.h"
@@ -9,7 +10,6 @@
 #include "cw/director/Director.h"
 
 #include <array>
-#include <cstdio>
 
 namespace {
 
@@ -46,23 +46,23 @@ constexpr std::array<int, 11> kCaps = {0, 2, 3, 2, 1, 3, 2, 1, 1, 1, 1};
 // One column drawn for department d, exactly as each department's rule draws it.
 int drawColumn(int d) {
     switch (d) {
-    case 1:
+    case kSnacksDepartment:
         return int(arc4random() % 6 + 1);
-    case 2:
+    case kFruitDepartment:
         return int(arc4random() % 15 + 1);
-    case 4:
+    case kCakeDepartment:
         return int((arc4random() & 3) + 1);
-    case 5:
+    case kDrinksDepartment:
         return int((arc4random() & 7) + 1);
-    case 6:
+    case kToyDepartment:
         return int(arc4random() % 12 + 1);
-    case 7:
+    case kBurgerDepartment:
         return 1;
-    case 8:
+    case kClothesDepartment:
         return int(arc4random() % 3 + 1);
-    case 9:
+    case kAquariumDepartment:
         return int(arc4random() % 5 + 1);
-    case 10:
+    case kMakeupDepartment:
         return int((arc4random() & 3) + 1);
     default:
         return 0;
@@ -150,11 +150,11 @@ std::vector<ListedItem> DrawShoppingList(const std::vector<int>& unlockedIn) {
         int d = unlocked[arc4random() % uint32_t(unlocked.size())];
         if (taken[size_t(d)] >= DepartmentCap(d)) continue;
         ListedItem item{d, 0, 0};
-        if (d == 3) {
+        if (d == kProductDepartment) {
             do {
                 item.column = int(arc4random() % 6 + 1);
                 item.variant = int(arc4random() % 3 + 1);
-            } while (Items_To_Get[3][item.column] != 0);
+            } while (Items_To_Get[kProductDepartment][item.column] != 0);
             Commodity_Item[item.column] = item.variant;
         } else {
             do
@@ -162,7 +162,7 @@ std::vector<ListedItem> DrawShoppingList(const std::vector<int>& unlockedIn) {
             while (Items_To_Get[d][item.column] != 0);
         }
         Items_To_Get[d][item.column] = item.column;
-        if (d == 3) Items_To_Get_backup[3][item.column] = item.column;
+        if (d == kProductDepartment) Items_To_Get_backup[kProductDepartment][item.column] = item.column;
         ++taken[size_t(d)];
         items.push_back(item);
     }
@@ -184,18 +184,18 @@ std::vector<ListedItem> AssignScrollEntries() {
             if (Items_To_Get[k][j] == 0) continue;
             if (int(entries.size()) >= Total_Scroll_Item) return entries;
             Items_To_Get_LevelScrollBox[k][j] = int(entries.size());
-            entries.push_back({k, j, k == 3 ? Commodity_Item[j] : 0});
+            entries.push_back({k, j, k == kProductDepartment ? Commodity_Item[j] : 0});
         }
     return entries;
 }
 
 std::string PopupPictureName(const ListedItem& item) {
     switch (item.department) {
-    case 3:
+    case kProductDepartment:
         return formatText("Level_3_thumb_%d_%d.png", item.column, item.variant);
-    case 7:
+    case kBurgerDepartment:
         return "Level_7_thumb_1.png";
-    case 9:
+    case kAquariumDepartment:
         return "Fish_Packet_bag.png";
     default:
         return formatText("Level_%d_thumb_%d.png", item.department, item.column);
@@ -204,14 +204,14 @@ std::string PopupPictureName(const ListedItem& item) {
 
 std::string ScrollThumbnailName(int department, int column) {
     switch (department) {
-    case 3:
+    case kProductDepartment:
         return formatText("Level_%d_thumb_%d_%d.png", 3, column,
                           column >= 1 && column <= 6 ? Commodity_Item[column] : 0);
-    case 7:
+    case kBurgerDepartment:
         return "Level_7_thumb_1.png";
-    case 8:
+    case kClothesDepartment:
         return formatText("Level_8_thumb_%d.png", column);
-    case 9:
+    case kAquariumDepartment:
         return "Fish_Packet_bag.png";
     default:
         return formatText("Level_%d_thumb_%d.png", department, column);
@@ -220,26 +220,26 @@ std::string ScrollThumbnailName(int department, int column) {
 
 std::string PacketPictureName(int department, int column) {
     switch (department) {
-    case 1:
+    case kSnacksDepartment:
         return formatText("Ph1_Packet_Small_%d.png", column);
-    case 2:
+    case kFruitDepartment:
         return "Ph2_Packet_Small_1.png";
-    case 3:
+    case kProductDepartment:
         return formatText("Level_3_thumb_%d_%d.png", column,
                           column >= 1 && column <= 6 ? Commodity_Item[column] : 0);
-    case 4:
+    case kCakeDepartment:
         return formatText("Ph3_Panel3_tem%d.png", Global_Wraper);
-    case 5:
+    case kDrinksDepartment:
         return formatText("Level_5_thumb_%d.png", column);
-    case 6:
+    case kToyDepartment:
         return formatText("Level_6_thumb_%d.png", column);
-    case 7:
+    case kBurgerDepartment:
         return "Burger_Packet_1.png";
-    case 8:
+    case kClothesDepartment:
         return formatText("Level_8_thumb_%d.png", column);
-    case 9:
+    case kAquariumDepartment:
         return "Fish_Packet_bag.png";
-    case 10:
+    case kMakeupDepartment:
         return formatText("Level_10_thumb_%d.png", column);
     default:
         return "";
