@@ -1,6 +1,7 @@
 #include "AquariumView.h"
 
 #include "CustomActions.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
 #include "SkeletonHelpers.h"
@@ -9,8 +10,6 @@
 #include "cw/base/Log.h"
 #include "cw/base/Random.h"
 
-#include <cstdio>
-
 using namespace cw;
 
 namespace {
@@ -18,22 +17,117 @@ namespace {
 // The design scale factors are 1 on both axes, so the uniform scale (their mean) is 1 too.
 constexpr float u = 1.0f;
 
+// Timings, in seconds.
+constexpr float kTouchRest = 1.0f;    // touch is off this long after the build and after each catch
+constexpr float kWelcomeDelay = 1.0f; // the entry vocal after the build
+constexpr float kPanelReminderDelay = 1.0f;
+constexpr float kBlinkInterval = 2.0f;   // EB
+constexpr float kActAfter = 3.5f;        // a creature's idle act, this long into its 4.0 s leg
+constexpr float kOctopusActAfter = 4.0f; // the octopus's, at the end of its leg
+constexpr float kBobTime = 2.0f;         // the sea horse, each way along the bottom
+constexpr float kBobPause = 0.5f;
+constexpr float kCrabWalkTime = 3.0f; // each of the crab's two walks
+constexpr float kCrabPause = 0.5f;
+constexpr float kDashLegTime = 0.22f; // each leg of the dasher's run
+constexpr float kDashSoundGap = 0.1f; // before each of its short sounds
+constexpr float kEyeballSoundDelay = 0.5f;
+constexpr float kInkGrowTime = 0.5f, kInkVanishTime = 0.05f;
+constexpr float kSmokeDelay = 0.5f;    // the ink particles start after the octopus's tap
+constexpr float kOctopusRest = 3.0f;   // after its "Tap", before it resumes
+constexpr float kFish3Rest = 2.0f;     // after its act's animations, before its next leg
+constexpr float kPushTime = 0.5f;      // creature 6 pushes back while it blows bubbles
+constexpr float kNetFrameTime = 0.05f; // each frame of the net opening or closing
+constexpr float kNetGrowTime = 0.1f, kNetHoldTime = 1.0f, kNetShrinkTime = 0.1f; // on release
+constexpr float kScoopGrowTime = 0.1f, kScoopHoldTime = 1.0f, kScoopShrinkTime = 0.2f;
+constexpr float kDropBackTime = 0.2f;   // a netted creature (or the crab) back to the release point
+constexpr float kRoamAgainDelay = 1.0f; // a netted creature roams again
+constexpr float kFlyDelay = 0.5f;       // a wanted creature waits, then flies into its entry
+constexpr float kFlyTime = 0.5f;
+constexpr float kOctopusBackDelay = 0.5f; // a let-go octopus returns to its own z-order
+constexpr float kNameThrottle = 1.5f;     // the name vocal of a panel tap
+constexpr float kVerdictThrottle = 2.0f;  // the cheer or try-again vocal of a catch
+constexpr float kCompleteDelay = 1.0f;    // PhaseComplete after the last wanted creature is caught
+constexpr float kShowerDelay = 0.2f;
+constexpr float kReturnDelay = 1.0f;   // Transition after PhaseComplete
+constexpr float kReminderDelay = 0.1f; // the entry buttons' reminder beats start after this
+constexpr float kSwayStep = 0.2f;      // decoration d starts swaying after d times this
+constexpr float kSwayTime = 0.5f;      // each turn of a sway
+
+// Places, in design units.
+constexpr Vec2 kPipePlace{250, 593};
+constexpr Vec2 kOxygenPlace{297, 472};
+constexpr Vec2 kDecorationPlaces[9] = {{932, 89},  {917, 126}, {174, 108}, {1025, 143}, {845, 353},
+                                       {380, 342}, {166, 110}, {144, 303}, {855, 387}};
+constexpr Vec2 kSparklePlaces[AquariumView::kEntries] = {{55, 404}, {55, 293}, {55, 175}};
+constexpr Vec2 kCrabStart{227, 30};
+constexpr float kCrabY = 30;                        // the crab walks along the sand at this height
+constexpr double kCrabLeft = 277, kCrabRange = 467; // its walks end in 277..744
+// A leg's target: x in 200..200 + width, y in 10..550.
+constexpr double kRoamLeft = 200, kRoamWidth = 550, kFish1RoamWidth = 450, kRoamBottom = 10,
+                 kRoamHeight = 540;
+constexpr Vec2 kBobFrom{837, 143}, kBobTo{937, 143};
+constexpr float kSwayAngle = 5; // degrees either way
+// The dasher's two runs, drawn by parity; after the run's nettable count of legs it can be netted
+// again.
+constexpr Vec2 kLongDash[9] = {{136, 544}, {638, 35},  {532, 672}, {849, 118}, {849, 603},
+                               {365, 118}, {526, 428}, {849, 603}, {797, 124}};
+constexpr Vec2 kShortDash[7] = {{136, 544}, {638, 35},  {532, 672}, {849, 118},
+                                {959, 411}, {849, 603}, {797, 124}};
+constexpr int kLongDashNettable = 6, kShortDashNettable = 5;
+constexpr float kInkAbove = 80;                   // the ink pictures wait above the octopus's target
+constexpr float kSmokeHigh = 130, kSmokeLow = 40; // and its two ink particle systems
+constexpr Vec2 kInkRise{0, 25};
+constexpr float kPushDistance = 30;
+constexpr float kPanelEdge = 49; // the net works right of the side panel only
+constexpr float kScoopDrop = 30; // a netted creature hangs this far below the mouth
+constexpr Vec2 kPanelPlace{-5, 239};
+constexpr Vec2 kSignPlace{108, 34}; // on its entry button
+constexpr Vec2 kOffScreen{10000, 10000};
+
+// Scales.
+constexpr float kSkeletonScale = 0.65f;
+constexpr float kSeaHorseScale = 0.7f;          // times u
+constexpr float kMouthScale = 3;                // times u
+constexpr float kNetReleaseScale = 1.3f;        // times u
+constexpr float kScoopScale = 1.5f;             // times u
+constexpr float kSeaHorseNettedScale = 0.5f;    // times u, once it is let go
+constexpr float kSmokeScales[2] = {0.5f, 0.4f}; // times u
+constexpr float kPanelPressScale = 0.8f, kPanelPressBack = 0.78f;
+
+// Z-orders.
+constexpr int kWaterBackZ = 1;                         // background, pipe and oxygen
+constexpr int kDecorationZ = 2, kFrontDecorationZ = 5; // decorations 0 and 1 stand in front
+constexpr int kSeaHorseZ = 3;
 constexpr int kCreatureZ = 4;
-constexpr int kScoopZ = 53;
+constexpr int kOctopusZ = 5;
+constexpr int kWaterZ = 10;
+constexpr int kScrollZ = 30;
 constexpr int kNetZ = 50;
+constexpr int kNetReleaseZ = 5; // while it closes the net sinks under the water layer
+constexpr int kInkZ = 50, kSmokeZ = 70;
+constexpr int kScoopZ = 53;
+constexpr int kSparkleZ = 100;
+constexpr int kParticleZ = 100000;
+constexpr int kPanelZ = 1, kPanelMenuZ = 5, kSignZ = 2; // in the scroll layer, and on a button
 constexpr uint8_t kRoaming = 255;
 constexpr uint8_t kDashing = 254;
 constexpr uint8_t kCaught = 250;
 // Tag of a creature's roaming moves, so that an idle act or the next leg stops only those.
 constexpr int kRoamTag = 77;
-constexpr float kLeg = 4.0f;
+constexpr float kLeg = 4.0f; // one roaming leg
 // Sea horse (2) and octopus (5) are the creatures with their own rules.
 constexpr int kSeaHorse = 2;
 constexpr int kDasher = 4;
 constexpr int kOctopus = 5;
 
-double unit() {
-    return RandomUnit();
+// One draw in three says "GREAT" and "PERFECT" together, the others "THAT'S AWESOME".
+void cheer() {
+    if (arc4random() % 3 == 0) {
+        PlayEffect("GREAT .mp3");
+        PlayEffect("PERFECT .mp3");
+    } else {
+        PlayEffect("THAT'S AWESOME.mp3");
+    }
 }
 
 std::string key(const char* name, int index) {
@@ -72,43 +166,39 @@ bool AquariumView::init() {
     setClassName("AquariumView");
 
     DepartmentFrameValues values;
-    values.Department = 9;
+    values.Department = kAquariumDepartment;
     values.ClassName = "AquariumView";
     values.ScrollStartScale = 0;
     values.RightSigns = DepartmentFrameValues::Signs::OnButton;
-    values.SignOffset = {108, 34};
+    values.SignOffset = kSignPlace;
     Frame.Attach(this, values);
     // Stops all effects, the back key on after 3.0 s, the analytics screen view.
     Frame.Begin_Build();
-    SetTouchOffWithDuration(1.0f);
+    SetTouchOffWithDuration(kTouchRest);
     Fish_Caught = 0;
     Net_Used = false;
 
     auto particles = ParticleSetup::create();
     if (particles) {
-        addChild(particles, 100000);
+        addChild(particles, kParticleZ);
         particles_ = particles;
     }
 
     auto bg = Sprite::create("Aquarium_View_bg.png");
-    bg->setPosition(512, 384);
+    bg->setPosition(kScreenCentre);
     const Size size = bg->getContentSize();
     if (size.width > 0 && size.height > 0) bg->setScale(1024 / size.width, 768 / size.height);
-    addChild(bg, 1);
+    addChild(bg, kWaterBackZ);
     background_ = bg;
     ambientId_ = PlayEffect("Aquarium sound.mp3", true);
-    bg->runAction(Sequence::create(DelayTime::create(1.0f),
+    bg->runAction(Sequence::create(DelayTime::create(kWelcomeDelay),
                                    SoundAction::create("LET'S FIND THE FISH YOU LIKE .mp3", 2.16f)));
 
-    auto pipe = Sprite::create("Aquarium_View_Oxygen_Pipe.png");
-    pipe->setPosition(250, 593);
-    addChild(pipe, 1);
+    AddSprite(this, "Aquarium_View_Oxygen_Pipe.png", kPipePlace, kWaterBackZ);
     auto oxygen = ParticleSystem::create("oxigenParticle.plist");
-    oxygen->setPosition(297, 472);
-    addChild(oxygen, 1);
-    auto water = Sprite::create("Aquarium_View_Water_Transprent_Layer.png");
-    water->setPosition(512, 384);
-    addChild(water, 10);
+    oxygen->setPosition(kOxygenPlace);
+    addChild(oxygen, kWaterBackZ);
+    AddSprite(this, "Aquarium_View_Water_Transprent_Layer.png", kScreenCentre, kWaterZ);
 
     // The order: how many, then distinct creatures 1..5.
     Fish_To_Catch = int(arc4random() % 3) + 1;
@@ -127,64 +217,60 @@ bool AquariumView::init() {
 
     createDecorations();
     createCreatures();
-    schedule([this](float) { EB(); }, 2.0f, "EB");
+    schedule([this](float) { EB(); }, kBlinkInterval, "EB");
     createNetAndInk();
     for (int i = 1; i <= kCreatures; ++i)
         FishRun(i);
-    const Vec2 sparklePlaces[kEntries] = {{55, 404}, {55, 293}, {55, 175}};
+    // The middle sparkle is at scale 1 whatever the design scale.
     const float sparkleScales[kEntries] = {u, 1.0f, u};
     for (int e = 0; e < kEntries; ++e) {
         auto sparkle = ParticleSystem::create("CorrectInRight.plist");
-        sparkle->setPosition(sparklePlaces[e]);
+        sparkle->setPosition(kSparklePlaces[e]);
         sparkle->setScale(sparkleScales[e]);
         sparkle->stopSystem();
-        addChild(sparkle, 100);
+        addChild(sparkle, kSparkleZ);
         sparkles_[e] = sparkle;
     }
 
     Create_Scroll();
     Scroll_In();
-    scheduleOnce([this](float) { Common_Panel_Zoom(); }, 1.0f, "Common_Panel_Zoom");
+    scheduleOnce([this](float) { Common_Panel_Zoom(); }, kPanelReminderDelay, "Common_Panel_Zoom");
     Frame.Create_Home_Button();
     return true;
 }
 
 void AquariumView::createDecorations() {
-    const Vec2 places[9] = {{932, 89},  {917, 126}, {174, 108}, {1025, 143}, {845, 353},
-                            {380, 342}, {166, 110}, {144, 303}, {855, 387}};
-    char name[64];
     for (int d = 0; d < 9; ++d) {
-        std::snprintf(name, sizeof name, "Aquarium_View_obj_%d.png", d);
-        auto deco = Sprite::create(name);
+        auto deco = Sprite::create(formatText("Aquarium_View_obj_%d.png", d));
         deco->setAnchorPoint({d == 3 ? 1.0f : 0.5f, 0});
-        deco->setPosition(places[d]);
+        deco->setPosition(kDecorationPlaces[d]);
         deco->setScale(u);
-        addChild(deco, d <= 1 ? 5 : 2);
+        addChild(deco, d <= 1 ? kFrontDecorationZ : kDecorationZ);
         if (d == 1 || d == 3 || d == 6 || d == 8) {
-            deco->runAction(RepeatForever::create(
-                Sequence::create(DelayTime::create(0.2f * float(d)), RotateTo::create(0.5f, -5),
-                                 RotateTo::create(0.5f, 5), RotateTo::create(0.5f, 0))));
+            deco->runAction(RepeatForever::create(Sequence::create(
+                DelayTime::create(kSwayStep * float(d)), RotateTo::create(kSwayTime, -kSwayAngle),
+                RotateTo::create(kSwayTime, kSwayAngle), RotateTo::create(kSwayTime, 0))));
         }
     }
 }
 
 void AquariumView::createCreatures() {
-    auto crab = CreateSkeleton("Crab.json", "Crab.atlas", 0.65f);
+    auto crab = CreateSkeleton("Crab.json", "Crab.atlas", kSkeletonScale);
     crab->setScale(u);
     crab->setTag(kCrabTag);
     crab->setAnimation(0, "Idle", true);
-    crab->setPosition(227, 30);
+    crab->setPosition(kCrabStart);
     addChild(crab, kCreatureZ);
     crab_ = crab;
     RunCrab();
 
     for (int i = 1; i <= kCreatures; ++i) {
         const std::string name = kNames[i];
-        auto fish = CreateSkeleton(name + ".json", name + ".atlas", 0.65f);
+        auto fish = CreateSkeleton(name + ".json", name + ".atlas", kSkeletonScale);
         fish->setTag(i);
         fish->setAnimation(1, "Swim", true);
-        const int z = i == kSeaHorse ? 3 : kCreatureZ;
-        fish->setScale(i == kSeaHorse ? 0.7f * u : u);
+        const int z = i == kSeaHorse ? kSeaHorseZ : kCreatureZ;
+        fish->setScale(i == kSeaHorse ? kSeaHorseScale * u : u);
         // Creatures 4 and 5 start facing right (mirrored).
         if (i == kDasher || i == kOctopus) fish->setScale(-u, u);
         fish->setPosition(kStarts[i]);
@@ -199,12 +285,12 @@ void AquariumView::createNetAndInk() {
     for (int k = 0; k < 2; ++k) {
         auto ink = Sprite::create("black.png");
         ink->setScale(0);
-        addChild(ink, 50);
+        addChild(ink, kInkZ);
         ink_[k] = ink;
         auto smoke = ParticleSystem::create("BlackParticle.plist");
         smoke->setScale(0);
         smoke->stopSystem();
-        addChild(smoke, 70);
+        addChild(smoke, kSmokeZ);
         inkParticles_[k] = smoke;
     }
 
@@ -216,7 +302,7 @@ void AquariumView::createNetAndInk() {
 
     // The mouth is what catches; an invisible marker behind the background.
     auto mouth = Sprite::create("Aquarium_View_Bubble_particle.png");
-    mouth->setScale(3 * u);
+    mouth->setScale(kMouthScale * u);
     mouth->setPosition(kNetStart + kMouthOffset);
     addChild(mouth, -1);
     mouth_ = mouth;
@@ -239,29 +325,28 @@ void AquariumView::Create_Scroll() {
     layer->setAnchorPoint({0, 0.5f});
     layer->setPosition(0, 0);
     layer->setScale(0);
-    addChild(layer, 30);
+    addChild(layer, kScrollZ);
     Frame.ScrollLayer = layer;
 
     auto panel = Sprite::create("Common_SidePanel_BG.png");
     panel->setAnchorPoint({0, 0.5f});
-    panel->setPosition(-5, 239);
-    layer->addChild(panel, 1);
+    panel->setPosition(kPanelPlace);
+    layer->addChild(panel, kPanelZ);
     Frame.PanelBackground = panel;
 
     auto menu = Menu::create();
     menu->setPosition(0, 0);
-    layer->addChild(menu, 5);
+    layer->addChild(menu, kPanelMenuZ);
     Frame.PanelMenu = menu;
 
     Frame.Entries.clear();
     Frame.Thumbnails.clear();
     Frame.RightSigns.clear();
-    char picture[64];
     for (int k = 0; k < kEntries; ++k) {
         auto button = MenuItemImage::create("Common_SidePanel_ItemBG.png", "Common_SidePanel_ItemBG.png",
                                             [this](MenuItem* item) { Scroll_Action(item); });
         button->setTag(kPanelEntryTag + k);
-        button->setScale(0.75f);
+        button->setScale(kPanelEntryScale);
         button->setPosition(kSlots[k]);
         menu->addChild(button);
         Frame.Entries.push_back(button);
@@ -274,18 +359,17 @@ void AquariumView::Create_Scroll() {
             Frame.RightSigns.push_back(nullptr);
             continue;
         }
-        std::snprintf(picture, sizeof picture, "Level_9_thumb_%d.png", index);
-        auto thumb = Sprite::create(picture);
+        auto thumb = Sprite::create(formatText("Level_%d_thumb_%d.png", kAquariumDepartment, index));
         const Size size = button->getContentSize();
         thumb->setPosition(size.width / 2, size.height / 2);
         button->addChild(thumb);
         Frame.Thumbnails.push_back(thumb);
 
         auto sign = Sprite::create("Common_SidePanel_Right.png");
-        sign->setPosition(108, 34);
+        sign->setPosition(kSignPlace);
         sign->setTag(kPanelEntryTag + index);
         sign->setVisible(false);
-        button->addChild(sign, 2);
+        button->addChild(sign, kSignZ);
         Frame.RightSigns.push_back(sign);
     }
 }
@@ -295,18 +379,17 @@ void AquariumView::Scroll_Action(MenuItem* item) {
     const int k = item->getTag() - kPanelEntryTag;
     if (k < 0 || k >= kEntries) return;
     ::TapSound();
-    item->runAction(Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 0.78f)));
+    DepartmentFrame::Pulse(item, kPanelPressScale, kPanelPressBack);
     if (background_->getNumberOfRunningActions() > 0) return;
     PlayEffect("tap.mp3");
-    background_->runAction(DelayTime::create(1.5f));
+    background_->runAction(DelayTime::create(kNameThrottle));
     if (const int index = order(k); index != 0) PlayEffect(CreatureName(index));
 }
 
 void AquariumView::Common_Panel_Zoom() {
     for (auto& button : Frame.Entries) {
         if (button->getOpacity() != 255) continue;
-        auto beat = Sequence::create(ScaleTo::create(0.1f, 0.85f), ScaleTo::create(0.1f, 0.75f));
-        button->runAction(Sequence::create(DelayTime::create(0.1f), Repeat::create(beat, 3)));
+        DepartmentFrame::Remind_Entry(button, kReminderDelay);
     }
 }
 
@@ -336,38 +419,39 @@ void AquariumView::FishRun(int index) {
     if (index == kSeaHorse) {
         // The sea horse only bobs along the bottom, for ever.
         stopRoaming(fish);
-        auto bob = RepeatForever::create(Sequence::create(
-            MoveTo::create(2.0f, {837, 143}), MoveTo::create(2.0f, {937, 143}), DelayTime::create(0.5f)));
+        auto bob = RepeatForever::create(Sequence::create(MoveTo::create(kBobTime, kBobFrom),
+                                                          MoveTo::create(kBobTime, kBobTo),
+                                                          DelayTime::create(kBobPause)));
         bob->setTag(kRoamTag);
         fish->runAction(bob);
         return;
     }
 
     fish->clearTrack(0);
-    const double span = index == 1 ? 450 : 550;
-    const double a = unit();
-    const double b = unit();
-    const Vec2 target(float(200 + span * a), float(10 + 540 * b));
+    const double span = index == 1 ? kFish1RoamWidth : kRoamWidth;
+    const double a = RandomUnit();
+    const double b = RandomUnit();
+    const Vec2 target(float(kRoamLeft + span * a), float(kRoamBottom + kRoamHeight * b));
     faceTowards(fish, index, target);
     if (index == kOctopus) {
-        fish->setLocalZOrder(5);
+        fish->setLocalZOrder(kOctopusZ);
         // The ink waits, hidden, where the octopus is going.
         for (int k = 0; k < 2; ++k) {
             ink_[k]->stopAllActions();
             ink_[k]->setScale(0);
-            ink_[k]->setPosition(target.x, target.y + 80);
+            ink_[k]->setPosition(target.x, target.y + kInkAbove);
             inkParticles_[k]->stopSystem();
             inkParticles_[k]->setScale(0);
         }
-        inkParticles_[0]->setPosition(target.x, target.y + 130);
-        inkParticles_[1]->setPosition(target.x, target.y + 40);
+        inkParticles_[0]->setPosition(target.x, target.y + kSmokeHigh);
+        inkParticles_[1]->setPosition(target.x, target.y + kSmokeLow);
     }
     stopRoaming(fish);
     auto move = MoveTo::create(kLeg, target);
     move->setTag(kRoamTag);
     fish->runAction(move);
-    scheduleOnce([this, index](float) { FishAcivity(index); }, index == kOctopus ? 4.0f : 3.5f,
-                 key("FishAcivity", index));
+    scheduleOnce([this, index](float) { FishAcivity(index); },
+                 index == kOctopus ? kOctopusActAfter : kActAfter, key("FishAcivity", index));
     targets_[index] = target;
     if (index == 3 || index == 6) fish->setAnimation(1, "Swim", true);
 }
@@ -382,7 +466,7 @@ void AquariumView::FishAcivity(int index) {
         resume(1);
         break;
     case 3: {
-        runAction(Sequence::create(DelayTime::create(0.5f),
+        runAction(Sequence::create(DelayTime::create(kEyeballSoundDelay),
                                    SoundAction::create("Fish_eyeball_movement.mp3", 1.07f)));
         stopRoaming(fish);
         fish->clearTrack(0);
@@ -400,25 +484,30 @@ void AquariumView::FishAcivity(int index) {
         fish->addAnimation(0, "Tap_No_Movement", false);
         fish->setOpacity(kDashing);
         const float tap = GetAnimationDuration(fish, "Tap");
-        auto leg = [](Vec2 p) { return MoveTo::create(0.22f, p); };
+        auto leg = [](Vec2 p) { return MoveTo::create(kDashLegTime, p); };
         auto roam = [] { return CallFuncN::create([](Node* n) { n->setOpacity(kRoaming); }); };
         auto sound = [](const char* file, float seconds = 0.22f) {
-            return Sequence::create(DelayTime::create(0.1f), SoundAction::create(file, seconds));
+            return Sequence::create(DelayTime::create(kDashSoundGap), SoundAction::create(file, seconds));
+        };
+        // The run: after the "Tap", leg by leg, nettable again part of the way, then back to roaming.
+        auto run = [&](const Vec2* points, int legs, int nettable) {
+            std::vector<RefPtr<FiniteTimeAction>> steps{DelayTime::create(tap)};
+            for (int l = 0; l < legs; ++l) {
+                if (l == nettable) steps.push_back(roam());
+                steps.push_back(leg(points[l]));
+            }
+            steps.push_back(CallFunc::create([this] { resume(kDasher); }));
+            return Sequence::createWithVector(std::move(steps));
         };
         RefPtr<Sequence> dash, sounds;
         if (arc4random() & 1) {
-            dash = Sequence::create(DelayTime::create(tap), leg({136, 544}), leg({638, 35}), leg({532, 672}),
-                                    leg({849, 118}), leg({849, 603}), leg({365, 118}), roam(),
-                                    leg({526, 428}), leg({849, 603}), leg({797, 124}),
-                                    CallFunc::create([this] { resume(kDasher); }));
+            dash = run(kLongDash, 9, kLongDashNettable);
             sounds = Sequence::create(DelayTime::create(tap), sound("Fish_Touch_Left.mp3"),
                                       sound("Fish_Touch_Down.mp3", 0.2f), sound("Fish_Touch_Right.mp3"),
                                       sound("Fish_Touch_Down.mp3"), sound("Fish_Touch_Down.mp3"),
                                       sound("Fish_Touch_Up.mp3"), roam());
         } else {
-            dash = Sequence::create(DelayTime::create(tap), leg({136, 544}), leg({638, 35}), leg({532, 672}),
-                                    leg({849, 118}), leg({959, 411}), roam(), leg({849, 603}),
-                                    leg({797, 124}), CallFunc::create([this] { resume(kDasher); }));
+            dash = run(kShortDash, 7, kShortDashNettable);
             sounds = Sequence::create(DelayTime::create(tap), sound("Fish_Touch_Left.mp3"),
                                       sound("Fish_Touch_Down.mp3"), sound("Fish_Touch_Right.mp3"),
                                       sound("Fish_Touch_Up.mp3"), roam());
@@ -430,15 +519,15 @@ void AquariumView::FishAcivity(int index) {
     case kOctopus: {
         for (auto* ink : ink_) {
             ink->stopAllActions();
-            ink->runAction(
-                Sequence::create(Spawn::create(ScaleTo::create(0.5f, u), MoveBy::create(0.5f, {0, 25})),
-                                 ScaleTo::create(0.05f, 0)));
+            ink->runAction(Sequence::create(
+                Spawn::create(ScaleTo::create(kInkGrowTime, u), MoveBy::create(kInkGrowTime, kInkRise)),
+                ScaleTo::create(kInkVanishTime, 0)));
         }
         stopRoaming(fish);
         fish->setAnimation(0, "Tap", false);
         PlayEffect("Octopus_Tap.mp3");
-        scheduleOnce([this](float) { smokeReset(); }, 0.5f, "smokeReset");
-        scheduleOnce([this](float) { resume(kOctopus); }, GetAnimationDuration(fish, "Tap") + 3.0f,
+        scheduleOnce([this](float) { smokeReset(); }, kSmokeDelay, "smokeReset");
+        scheduleOnce([this](float) { resume(kOctopus); }, GetAnimationDuration(fish, "Tap") + kOctopusRest,
                      "resume5");
         break;
     }
@@ -448,7 +537,7 @@ void AquariumView::FishAcivity(int index) {
         fish->setAnimation(0, "Under_bubble", false);
         stopRoaming(fish);
         // A little push backwards, against the way it faces (mirrored = facing right).
-        auto push = MoveBy::create(0.5f, {fish->getScaleX() < 0 ? -30.0f : 30.0f, 0});
+        auto push = MoveBy::create(kPushTime, {fish->getScaleX() < 0 ? -kPushDistance : kPushDistance, 0});
         push->setTag(kRoamTag);
         fish->runAction(push);
         scheduleOnce([this](float) { resume(6); }, GetAnimationDuration(fish, "Under_bubble"), "resume6");
@@ -474,7 +563,7 @@ void AquariumView::resume(int index) {
     case 3:
         fish->clearTrack(0);
         runLater(GetAnimationDuration(fish, "eyeball_movement") + GetAnimationDuration(fish, "Swim_Bubble") +
-                 2.0f);
+                 kFish3Rest);
         break;
     case kDasher:
         fish->clearTracks();
@@ -497,8 +586,8 @@ void AquariumView::resume(int index) {
 }
 
 void AquariumView::smokeReset() {
-    inkParticles_[0]->setScale(0.5f * u);
-    inkParticles_[1]->setScale(0.4f * u);
+    inkParticles_[0]->setScale(kSmokeScales[0] * u);
+    inkParticles_[1]->setScale(kSmokeScales[1] * u);
     for (auto* smoke : inkParticles_)
         smoke->resetSystem();
 }
@@ -517,11 +606,11 @@ void AquariumView::EB() {
 
 void AquariumView::RunCrab() {
     if (!crab_) return;
-    const float x1 = float(277 + 467 * unit());
-    const float x2 = float(277 + 467 * unit());
-    crab_->runAction(Sequence::create(MoveTo::create(3.0f, {x1, 30}), DelayTime::create(0.5f),
-                                      MoveTo::create(3.0f, {x2, 30}),
-                                      CallFunc::create([this] { RunCrab(); })));
+    const float x1 = float(kCrabLeft + kCrabRange * RandomUnit());
+    const float x2 = float(kCrabLeft + kCrabRange * RandomUnit());
+    crab_->runAction(Sequence::create(
+        MoveTo::create(kCrabWalkTime, {x1, kCrabY}), DelayTime::create(kCrabPause),
+        MoveTo::create(kCrabWalkTime, {x2, kCrabY}), CallFunc::create([this] { RunCrab(); })));
 }
 
 // ================================================================================================
@@ -546,11 +635,11 @@ void AquariumView::placeNet(Vec2 at) {
 bool AquariumView::onTouchBegan(const Touch& touch) {
     Frame.Touch_Point = convertToNodeSpace(touch.location);
     Frame.Touch_Begin_Point = Frame.Touch_Point;
-    if (Frame.Touch_Point.x > 49) {
+    if (Frame.Touch_Point.x > kPanelEdge) {
         Net_Used = true;
         placeNet(Frame.Touch_Point);
         net_->runAction(Animate::create(
-            Animation::create({"Fish_Net_1.png", "Fish_Net_2.png", "Fish_Net_3.png"}, 0.05f)));
+            Animation::create({"Fish_Net_1.png", "Fish_Net_2.png", "Fish_Net_3.png"}, kNetFrameTime)));
     }
     PlayEffect("tap.mp3");
     return true;
@@ -558,16 +647,16 @@ bool AquariumView::onTouchBegan(const Touch& touch) {
 
 void AquariumView::onTouchMoved(const Touch& touch) {
     Frame.Touch_Point = convertToNodeSpace(touch.location);
-    if (Frame.Touch_Point.x > 49) placeNet(Frame.Touch_Point);
+    if (Frame.Touch_Point.x > kPanelEdge) placeNet(Frame.Touch_Point);
 }
 
 void AquariumView::playNetRelease(Vec2 at) {
     net_->runAction(Sequence::create(
-        ZorderChange::create(5),
-        Spawn::create(
-            Animate::create(Animation::create({"Fish_Net_3.png", "Fish_Net_2.png", "Fish_Net_1.png"}, 0.05f)),
-            ScaleTo::create(0.1f, 1.3f * u)),
-        DelayTime::create(1.0f), ScaleTo::create(0.1f, u), ZorderChange::create(kNetZ)));
+        ZorderChange::create(kNetReleaseZ),
+        Spawn::create(Animate::create(Animation::create(
+                          {"Fish_Net_3.png", "Fish_Net_2.png", "Fish_Net_1.png"}, kNetFrameTime)),
+                      ScaleTo::create(kNetGrowTime, kNetReleaseScale * u)),
+        DelayTime::create(kNetHoldTime), ScaleTo::create(kNetShrinkTime, u), ZorderChange::create(kNetZ)));
     placeNet(at);
     netParticle_->setPosition(mouth_->getPosition());
     netParticle_->resetSystem();
@@ -576,7 +665,7 @@ void AquariumView::playNetRelease(Vec2 at) {
 void AquariumView::onTouchEnded(const Touch& touch) {
     const Vec2 at = convertToNodeSpace(touch.location);
     Frame.Touch_Point = at;
-    if (Net_Used && at.x > 49) {
+    if (Net_Used && at.x > kPanelEdge) {
         playNetRelease(at);
         const Vec2 mouth = mouth_->getPosition();
         for (int i = 1; i <= kCreatures; ++i) {
@@ -601,54 +690,51 @@ void AquariumView::onTouchEnded(const Touch& touch) {
 
 void AquariumView::scoop(SkeletonNode* fish, int index, Vec2 at) {
     const Vec2 mouth = mouth_->getPosition();
-    fish->setPosition(mouth.x, mouth.y - 30);
+    fish->setPosition(mouth.x, mouth.y - kScoopDrop);
     fish->stopAllActions();
     savedZ_[index] = fish->getLocalZOrder();
     RefPtr<FiniteTimeAction> back;
     if (index == kSeaHorse)
-        back = Sequence::create(ScaleTo::create(0.2f, u), ScaleTo::create(0.2f, 0.5f * u));
+        back = Sequence::create(ScaleTo::create(kScoopShrinkTime, u),
+                                ScaleTo::create(kScoopShrinkTime, kSeaHorseNettedScale * u));
     else
-        back = ScaleTo::create(0.2f, u);
-    fish->runAction(Sequence::create(ZorderChange::create(kScoopZ), ScaleTo::create(0.1f, 1.5f * u),
-                                     DelayTime::create(1.0f), back, MoveTo::create(0.2f, at),
-                                     ZorderChange::create(unsigned(savedZ_[index]))));
+        back = ScaleTo::create(kScoopShrinkTime, u);
+    fish->runAction(
+        Sequence::create(ZorderChange::create(kScoopZ), ScaleTo::create(kScoopGrowTime, kScoopScale * u),
+                         DelayTime::create(kScoopHoldTime), back, MoveTo::create(kDropBackTime, at),
+                         ZorderChange::create(unsigned(savedZ_[index]))));
     if (index == kOctopus) {
-        inkParticles_[0]->setPosition(at.x, at.y + 130);
-        inkParticles_[1]->setPosition(at.x, at.y + 40);
+        inkParticles_[0]->setPosition(at.x, at.y + kSmokeHigh);
+        inkParticles_[1]->setPosition(at.x, at.y + kSmokeLow);
         for (auto* smoke : inkParticles_) {
             smoke->stopSystem();
             smoke->setScale(0);
         }
     }
     PlayEffect("Fish Get.mp3");
-    scheduleOnce([this, index](float) { FishRun(index); }, 1.0f, key("FishRun", index));
+    scheduleOnce([this, index](float) { FishRun(index); }, kRoamAgainDelay, key("FishRun", index));
 }
 
 void AquariumView::caughtRight(SkeletonNode* fish, int entry) {
     if (background_->getNumberOfRunningActions() == 0) {
-        background_->runAction(DelayTime::create(2.0f));
-        if (arc4random() % 3 == 0) {
-            PlayEffect("GREAT .mp3");
-            PlayEffect("PERFECT .mp3");
-        } else {
-            PlayEffect("THAT'S AWESOME.mp3");
-        }
+        background_->runAction(DelayTime::create(kVerdictThrottle));
+        cheer();
     }
-    SetTouchOffWithDuration(1.0f);
+    SetTouchOffWithDuration(kTouchRest);
     fish->clearTrack(0);
     fish->stopAllActions();
     PlayEffect("Fish_No_movenet.mp3");
     fish->setAnimation(0, "no_movement", false);
     fish->addAnimation(0, "Swim", true);
     fish->setOpacity(kCaught);
-    fish->runAction(
-        Sequence::create(ZorderChange::create(kScoopZ), DelayTime::create(0.5f),
-                         Spawn::create(ScaleTo::create(0.5f, 0), MoveTo::create(0.5f, kFlyTo[entry]))));
+    fish->runAction(Sequence::create(
+        ZorderChange::create(kScoopZ), DelayTime::create(kFlyDelay),
+        Spawn::create(ScaleTo::create(kFlyTime, 0), MoveTo::create(kFlyTime, kFlyTo[entry]))));
     if (Sprite* sign = Frame.RightSigns[entry].get())
-        sign->runAction(Sequence::create(DelayTime::create(0.5f), Show::create()));
+        sign->runAction(Sequence::create(DelayTime::create(kFlyDelay), Show::create()));
     if (sparkles_[entry]) sparkles_[entry]->resetSystem();
     Frame.Entries[entry]->setOpacity(254);
-    runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("particle.mp3", 1.64f)));
+    runAction(Sequence::create(DelayTime::create(kFlyDelay), SoundAction::create("particle.mp3", 1.64f)));
     ++Fish_Caught;
     if (Fish_Caught == Fish_To_Catch && !finishing_) {
         // Everything ordered is in the net: from here the visit can only end as completed, so touch
@@ -658,13 +744,13 @@ void AquariumView::caughtRight(SkeletonNode* fish, int entry) {
         Frame.TouchOff();
         Frame.Disable_KeyBack();
         unschedule("Enable_KeyBack");
-        scheduleOnce([this](float) { PhaseComplete(); }, 1.0f, "PhaseComplete");
+        scheduleOnce([this](float) { PhaseComplete(); }, kCompleteDelay, "PhaseComplete");
     }
 }
 
 void AquariumView::sayWrong() {
     if (background_->getNumberOfRunningActions() > 0) return;
-    background_->runAction(DelayTime::create(2.0f));
+    background_->runAction(DelayTime::create(kVerdictThrottle));
     if (arc4random() % 3 == 0) {
         PlayEffect("NOT THAT 1.mp3");
         PlayEffect("TRY ANOTHER 1.mp3");
@@ -675,7 +761,7 @@ void AquariumView::sayWrong() {
 
 void AquariumView::caughtWrong(SkeletonNode* fish, int index, Vec2 at) {
     sayWrong();
-    SetTouchOffWithDuration(1.0f);
+    SetTouchOffWithDuration(kTouchRest);
     Common_Panel_Zoom();
     fish->clearTrack(0);
     PlayEffect("Fish_No_movenet.mp3");
@@ -684,9 +770,10 @@ void AquariumView::caughtWrong(SkeletonNode* fish, int index, Vec2 at) {
     fish->addAnimation(0, "Swim", true);
     fish->setOpacity(kRoaming);
     if (index == kOctopus) {
-        fish->runAction(Sequence::create(DelayTime::create(0.5f), ZorderChange::create(5)));
-        inkParticles_[0]->setPosition(at.x, at.y + 130);
-        inkParticles_[1]->setPosition(at.x, at.y + 40);
+        fish->runAction(
+            Sequence::create(DelayTime::create(kOctopusBackDelay), ZorderChange::create(kOctopusZ)));
+        inkParticles_[0]->setPosition(at.x, at.y + kSmokeHigh);
+        inkParticles_[1]->setPosition(at.x, at.y + kSmokeLow);
     }
 }
 
@@ -695,14 +782,15 @@ void AquariumView::netCrab(Vec2 at) {
     const Vec2 mouth = mouth_->getPosition();
     if (!crab_->getBoundingBox().containsPoint(mouth)) return;
     playNetRelease(mouth_->getPosition() - kMouthOffset);
-    crab_->setPosition(mouth.x, mouth.y - 30);
+    crab_->setPosition(mouth.x, mouth.y - kScoopDrop);
     crab_->stopAllActions();
     crabZ_ = crab_->getLocalZOrder();
     crab_->runAction(Sequence::create(
-        ZorderChange::create(kScoopZ), ScaleTo::create(0.1f, 1.5f * u), DelayTime::create(1.0f),
-        ScaleTo::create(0.2f, u), MoveTo::create(0.2f, {at.x, 30}), ZorderChange::create(unsigned(crabZ_))));
+        ZorderChange::create(kScoopZ), ScaleTo::create(kScoopGrowTime, kScoopScale * u),
+        DelayTime::create(kScoopHoldTime), ScaleTo::create(kScoopShrinkTime, u),
+        MoveTo::create(kDropBackTime, {at.x, kCrabY}), ZorderChange::create(unsigned(crabZ_))));
     sayWrong();
-    SetTouchOffWithDuration(1.0f);
+    SetTouchOffWithDuration(kTouchRest);
     Common_Panel_Zoom();
     PlayEffect("Fish_No_movenet.mp3");
     crab_->setAnimation(0, "no_movement", false);
@@ -722,7 +810,7 @@ void AquariumView::PhaseComplete() {
     finishing_ = true;
     // Back key, panel menu and touch off, the shower, row 9 marked; the frame's own return is replaced
     // by Transition below.
-    Frame.Complete(particles_, {10000, 10000}, 0.2f, true);
+    Frame.Complete(particles_, kOffScreen, kShowerDelay, true);
     unschedule("Navigate");
     for (int i = 1; i <= kCreatures; ++i) {
         unschedule(key("FishRun", i));
@@ -732,16 +820,11 @@ void AquariumView::PhaseComplete() {
         if (creatures_[i] && creatures_[i]->getOpacity() != kCaught) creatures_[i]->stopAllActions();
     }
     background_->stopAllActions();
-    background_->runAction(DelayTime::create(2.0f));
-    if (arc4random() % 3 == 0) {
-        PlayEffect("GREAT .mp3");
-        PlayEffect("PERFECT .mp3");
-    } else {
-        PlayEffect("THAT'S AWESOME.mp3");
-    }
-    net_->setPosition(10000, 10000);
-    mouth_->setPosition(10000, 10000);
-    scheduleOnce([this](float) { Transition(); }, 1.0f, "Transition");
+    background_->runAction(DelayTime::create(kVerdictThrottle));
+    cheer();
+    net_->setPosition(kOffScreen);
+    mouth_->setPosition(kOffScreen);
+    scheduleOnce([this](float) { Transition(); }, kReturnDelay, "Transition");
 }
 
 void AquariumView::Transition() {
