@@ -42,7 +42,6 @@ constexpr float kHomeLeaveDelay = 0.4f;  // from the home button to Navigate
 constexpr float kLeaveFadeTime = 1.0f;   // the round fade to the title or the hub
 
 // Places, in design units, and z-orders.
-constexpr Vec2 kBackgroundPoint{512, 384};
 constexpr Vec2 kHousePoint{518, 565};
 constexpr Vec2 kFencePoint{511, 401};
 constexpr Vec2 kRowPoint{512, 52};
@@ -154,7 +153,7 @@ void Complete_Screen::addSwaying(const char* picture, Vec2 at, bool positiveFirs
 }
 
 void Complete_Screen::Background_Create() {
-    AddSprite(this, "CS_bg.png", kBackgroundPoint, 0, kScreenScale);
+    AddSprite(this, "CS_bg.png", kScreenCentre, 0, kScreenScale);
     for (const Swaying& tree : kTrees)
         addSwaying(tree.picture, tree.point, tree.positiveFirst);
     AddSprite(this, "CS_house.png", kHousePoint, 0, kScreenScale);

@@ -18,7 +18,6 @@ constexpr int kCloseTag = 1001;
 constexpr float kButtonX[4] = {269, 440, 605, 765};
 constexpr float kButtonY[3] = {594, 393, 201};
 constexpr float kButtonScale = 0.6f;
-constexpr cw::Vec2 kBackdropPoint{512, 384};
 constexpr float kBackdropScaleX = 1.2f, kBackdropScaleY = 1.0f;
 constexpr float kBoxRotation = 90.0f; // the box picture stands upright
 constexpr cw::Vec2 kClosePoint{880, 691};
@@ -63,7 +62,7 @@ bool LanguageSelection::init() {
     box->setPosition(size.width / 2, size.height / 2);
     box->setRotation(kBoxRotation);
     backdrop->addChild(box);
-    addMenu(backdrop, kBackdropPoint, 0);
+    addMenu(backdrop, kScreenCentre, 0);
     Backdrop_Item = backdrop.get();
 
     auto close = cw::MenuItemImage::create("PopUp_Close.png", "PopUp_Close.png", callback);

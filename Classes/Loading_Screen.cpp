@@ -15,8 +15,7 @@ constexpr float kBackKeyDelay = 3.0f;
 constexpr float kShowTime = 3.0f;     // the overlay hides itself this long after it shows
 constexpr float kSignTurnTime = 3.0f; // the sign turns once round in this time, for ever
 
-// Places, in design units.
-constexpr cw::Vec2 kBackgroundPoint{512, 384};
+// Places, in design units (the background stands at the screen centre).
 constexpr cw::Vec2 kPandaPoint{522, 500};
 constexpr cw::Vec2 kTrolleyPoint{502, 392};
 constexpr cw::Vec2 kSignPoint{528, 207};
@@ -55,7 +54,7 @@ void Loading_Screen::Create_Loading_Screen() {
     addChild(container);
     Loading_Container = container.get();
 
-    AddSprite(container, "Loading_bg.png", kBackgroundPoint);
+    AddSprite(container, "Loading_bg.png", kScreenCentre);
 
     // Each cloud keeps its own drift time and re-entry point.
     float x = float(kFirstCloudX + arc4random() % kFirstCloudXRange);

@@ -15,7 +15,6 @@
 
 namespace {
 
-const cw::Vec2 kCentre(512, 384);
 constexpr float kRingRadius = 150.0f; // dots sit just outside the button
 constexpr cw::Color4B kDim{0, 0, 0, 170};
 constexpr uint8_t kDotUnlit = 70;
@@ -51,7 +50,7 @@ bool ParentalGate::init() {
     addChild(cw::LayerColor::create(kDim), kDimZ);
 
     auto button = cw::Sprite::create("ParentalGate_lock.png");
-    button->setPosition(kCentre);
+    button->setPosition(kScreenCentre);
     // The button keeps its size on screen whatever the picture's size, so a grown-up finds it easily.
     const cw::Size size = button->getContentSize();
     if (size.width > 0 && size.height > 0)
@@ -63,8 +62,8 @@ bool ParentalGate::init() {
         // Clockwise from the top, like a clock hand.
         const float angle = float(i) * 2.0f * float(M_PI) / float(kRingDots);
         auto dot = cw::Sprite::create("ParentalGate_dot.png");
-        dot->setPosition(kCentre.x + kRingRadius * std::sin(angle),
-                         kCentre.y + kRingRadius * std::cos(angle));
+        dot->setPosition(kScreenCentre.x + kRingRadius * std::sin(angle),
+                         kScreenCentre.y + kRingRadius * std::cos(angle));
         dot->setOpacity(kDotUnlit);
         addChild(dot, kDotZ);
         Ring_Dots.push_back(dot.get());
@@ -80,7 +79,8 @@ bool ParentalGate::init() {
 bool ParentalGate::onTouchBegan(const cw::Touch& touch) {
     if (closing_) return false;
     const cw::Vec2 p = convertToNodeSpace(touch.location);
-    const cw::Rect box(kCentre.x - kButtonSize / 2, kCentre.y - kButtonSize / 2, kButtonSize, kButtonSize);
+    const cw::Rect box(kScreenCentre.x - kButtonSize / 2, kScreenCentre.y - kButtonSize / 2, kButtonSize,
+                       kButtonSize);
     if (!box.containsPoint(p)) {
         Close();
         return false;

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr float kShowTime = 0.2f; // the splash picture shows this long before the main screen
-constexpr cw::Vec2 kSplashPoint{512, 384};
 
 } // namespace
 
@@ -32,7 +31,7 @@ bool SplashScreen::init() {
     demoClass::QIVPromotion_ShowHomeScreenPopup(false);
     setTouchEnabled(true);
 
-    Splash_Sprite = AddSprite(this, "Default.png", kSplashPoint);
+    Splash_Sprite = AddSprite(this, "Default.png", kScreenCentre);
 
     scheduleOnce([this](float) { RunMyScene(); }, kShowTime, "RunMyScene");
     return true;
