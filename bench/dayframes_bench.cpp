@@ -13,7 +13,6 @@
 #include "Autoplay.h"
 #include "GameEntry.h"
 #include "GameGlobals.h"
-#include "audio/SoundDecoder.h"
 
 #include "cw/base/Log.h"
 #include "cw/render/SdlRenderer.h"
@@ -63,7 +62,6 @@ void BM_DayFrames(benchmark::State& state) {
     for (auto _ : state) {
         ResetGameGlobals();
         cw::clearLog();
-        cw::audio::clearLengthCache();
         auto harness = std::make_unique<cw::testing::Harness>(cw::testing::HarnessOptions{.seed = 1});
         if (target == Software) {
             harness->director().setRenderer(cw::SdlRenderer::createHeadless(1024, 768));

@@ -2,14 +2,13 @@
 // with a software-rendered frame drawn after every step. Reported per run: game seconds simulated per
 // wall second, the slowest frame's update (input, scheduler, actions, scene changes) and draw, and the
 // process's peak resident memory so far (ru_maxrss: it covers everything run before in the process).
-// The process-wide sound-length cache is emptied before each run.
+// Each run has a new director, whose caches (sound lengths, emitters, fonts) start empty.
 //
 //   cw_bench --benchmark_filter=FirstDay
 
 #include "Autoplay.h"
 #include "GameEntry.h"
 #include "GameGlobals.h"
-#include "audio/SoundDecoder.h"
 
 #include "cw/base/Log.h"
 #include "cw/render/SdlRenderer.h"
@@ -49,7 +48,6 @@ void BM_FirstDay(benchmark::State& state) {
     for (auto _ : state) {
         ResetGameGlobals();
         cw::clearLog();
-        cw::audio::clearLengthCache(); // every iteration starts cold, as a fresh process does
         auto harness = std::make_unique<cw::testing::Harness>(cw::testing::HarnessOptions{.seed = 1});
         if (draw) harness->director().setRenderer(cw::SdlRenderer::createHeadless(1024, 768));
         Game_LibraryLoad();

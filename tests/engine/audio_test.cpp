@@ -1,5 +1,6 @@
 #include "cw/audio/Audio.h"
 #include "cw/base/Log.h"
+#include "cw/resources/Resources.h"
 #include "cw/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,65 @@ TEST_F(AudioTest, RecordsTheFileOpenedForTheLanguageOfTheMoment) {
     EXPECT_FALSE(played[1].stopped.has_value());
     harness.stepSeconds(0.3);
     EXPECT_TRUE(played[1].stopped.has_value());
+}
+
+// An Audio built with its own resource folder and clock resolves names and stamps times through them,
+// even while a director with another folder and another time runs.
+TEST_F(AudioTest, UsesTheResourcesAndClockItWasBuiltWith) {
+    const std::string other = dir_ + "/other";
+    fs::create_directories(other);
+    writeWav(dir_ + "/CLICK .mp3", 1.0);
+    writeWav(other + "/CLICK .mp3", 0.25);
+    cw::testing::Harness harness({.resourceDir = dir_});
+    harness.stepSeconds(2.0);
+
+    cw::Resources resources(other, other);
+    double clock = 7.0;
+    cw::Audio audio(cw::createHeadlessAudioBackend(), &resources, [&] { return clock; });
+    const int id = audio.playEffect("CLICK .mp3");
+    ASSERT_EQ(audio.played().size(), 1u);
+    EXPECT_DOUBLE_EQ(audio.played()[0].time, 7.0);
+    EXPECT_FALSE(audio.played()[0].missing);
+    clock = 7.2;
+    audio.stopAllEffects();
+    EXPECT_FALSE(audio.isEffectPlaying(id));
+    EXPECT_DOUBLE_EQ(*audio.played()[0].stopped, 7.2);
+
+    // The quarter-second file of its own folder decides the natural end, not the director's.
+    audio.playEffect("CLICK .mp3");
+    audio.update(7.5);
+    ASSERT_EQ(audio.played().size(), 2u);
+    EXPECT_NEAR(*audio.played()[1].stopped, 7.45, 0.002);
+    EXPECT_TRUE(harness.director().audio().played().empty());
+
+    // Without resources a name is a path: the folder's short name is not found.
+    cw::Audio bare(cw::createHeadlessAudioBackend());
+    bare.playEffect("CLICK .mp3");
+    EXPECT_TRUE(bare.played()[0].missing);
+}
+
+// Sound lengths are learned per director: a director made after another one reads a file again, even
+// one that kept its size and modification time.
+TEST_F(AudioTest, ANewDirectorLearnsSoundLengthsAfresh) {
+    const std::string sound = dir_ + "/BELL .mp3";
+    writeWav(sound, 0.5, 22050); // 11025 samples
+    const auto when = fs::last_write_time(sound);
+    double ended = 0;
+    {
+        cw::testing::Harness harness({.resourceDir = dir_});
+        harness.director().audio().playEffect("BELL .mp3");
+        harness.stepSeconds(1.0);
+        ended = *harness.director().audio().played()[0].stopped;
+    }
+    EXPECT_NEAR(ended, 0.5, 0.002);
+    // The same bytes of samples at twice the rate: a quarter of a second, same size, same time.
+    writeWav(sound, 0.25, 44100);
+    fs::last_write_time(sound, when);
+    ASSERT_EQ(fs::file_size(sound), 44u + 11025u * 2);
+    cw::testing::Harness harness({.resourceDir = dir_});
+    harness.director().audio().playEffect("BELL .mp3");
+    harness.stepSeconds(1.0);
+    EXPECT_NEAR(*harness.director().audio().played()[0].stopped, 0.25, 0.002);
 }
 
 // Opening the sound device when the user named no driver: whatever this machine has (a sound card or

@@ -239,6 +239,29 @@ TEST_F(ParticlesTest, EmbeddedPictureIsInflatedWhenTheFileIsMissing) {
     EXPECT_EQ(r.blend, cw::BlendMode::Alpha); // 1/771 on a straight-alpha picture
 }
 
+// An emitter file is read once per director: a changed file is seen by the next director, not by
+// bursts made again under the same one.
+TEST_F(ParticlesTest, EmittersAreReadOncePerDirector) {
+    const auto burst = [](double seconds) {
+        return emitter(kv("maxParticles", 5) + kv("duration", seconds) + kv("particleLifespan", 1));
+    };
+    write("pop.plist", burst(1.5));
+    harness();
+    EXPECT_FLOAT_EQ(cw::ParticleSystem::create("pop.plist")->getDuration(), 1.5f);
+    write("pop.plist", burst(4));
+    EXPECT_FLOAT_EQ(cw::ParticleSystem::create("pop.plist")->getDuration(), 1.5f);
+
+    harness(); // a new director
+    EXPECT_FLOAT_EQ(cw::ParticleSystem::create("pop.plist")->getDuration(), 4.0f);
+
+    // A file that was missing under one director is looked for again by the next.
+    EXPECT_FALSE(cw::ParticleSystem::create("late.plist")->isLoaded());
+    write("late.plist", burst(2));
+    EXPECT_FALSE(cw::ParticleSystem::create("late.plist")->isLoaded());
+    harness();
+    EXPECT_TRUE(cw::ParticleSystem::create("late.plist")->isLoaded());
+}
+
 TEST_F(ParticlesTest, StopAndReset) {
     auto& h = harness();
     auto ps = add("spiral.plist", {512, 384});

@@ -4,7 +4,7 @@
 #include "cw/audio/Audio.h"
 
 #include "cw/base/Log.h"
-#include "cw/director/Director.h"
+#include "cw/resources/Resources.h"
 
 #include <algorithm>
 #include <set>
@@ -19,36 +19,36 @@ struct ResolvedSound {
 };
 
 // Where a sound name is opened from, or nullopt when it is not in the resource folder.
-std::optional<ResolvedSound> resolveSound(const std::string& file) {
+std::optional<ResolvedSound> resolveSound(const Resources* resources, const std::string& file) {
     if (file.empty()) return std::nullopt;
-    if (!Director::exists()) return ResolvedSound{file, file};
-    const Resources& resources = Director::instance()->resources();
-    auto name = resources.resolveSoundName(file);
+    if (!resources) return ResolvedSound{file, file};
+    auto name = resources->resolveSoundName(file);
     if (!name) return std::nullopt;
-    return ResolvedSound{*name, resources.resourceDir() + "/" + *name};
-}
-
-double gameTime(double fallback) {
-    return Director::exists() ? Director::instance()->time() : fallback;
+    return ResolvedSound{*name, resources->resourceDir() + "/" + *name};
 }
 
 } // namespace
 
-Audio::Audio(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
+Audio::Audio(std::unique_ptr<AudioBackend> backend, const Resources* resources, std::function<double()> clock)
+    : backend_(std::move(backend)), resources_(resources), clock_(std::move(clock)) {
     if (!backend_) backend_ = createHeadlessAudioBackend();
+}
+
+double Audio::gameTime() const {
+    return std::max(now_, clock_ ? clock_() : now_);
 }
 
 Audio::~Audio() = default;
 
 int Audio::playEffect(const std::string& file, bool loop) {
-    now_ = std::max(now_, gameTime(now_));
+    now_ = gameTime();
     SoundRecord rec;
     rec.time = now_;
     rec.file = file;
     rec.loop = loop;
     rec.id = nextId_++;
 
-    std::optional<ResolvedSound> sound = resolveSound(file);
+    std::optional<ResolvedSound> sound = resolveSound(resources_, file);
     double length = sound ? backend_->load(sound->path) : -1.0;
     if (length < 0) {
         // Silence: the effect is recorded as played and stopped at once, logged once per file.
@@ -74,7 +74,7 @@ int Audio::playEffect(const std::string& file, bool loop) {
 }
 
 void Audio::stopEffect(int id) {
-    now_ = std::max(now_, gameTime(now_));
+    now_ = gameTime();
     for (size_t i = 0; i < playing_.size(); ++i) {
         if (playing_[i].id != id) continue;
         backend_->stop(playing_[i].handle);
@@ -86,7 +86,7 @@ void Audio::stopEffect(int id) {
 }
 
 void Audio::stopAllEffects() {
-    now_ = std::max(now_, gameTime(now_));
+    now_ = gameTime();
     for (auto& p : playing_) {
         backend_->stop(p.handle);
         played_[p.record].stopped = now_;
@@ -97,7 +97,7 @@ void Audio::stopAllEffects() {
 
 void Audio::pauseAllEffects() {
     if (paused_) return;
-    now_ = std::max(now_, gameTime(now_));
+    now_ = gameTime();
     update(now_);
     paused_ = true;
     pausedAt_ = now_;
@@ -106,7 +106,7 @@ void Audio::pauseAllEffects() {
 
 void Audio::resumeAllEffects() {
     if (!paused_) return;
-    now_ = std::max(now_, gameTime(now_));
+    now_ = gameTime();
     double shift = now_ - pausedAt_;
     for (auto& p : playing_)
         if (p.endsAt >= 0) p.endsAt += shift;
@@ -127,7 +127,7 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     // Music is the same in every language: the file at the top of the folder.
     std::optional<std::string> path =
         file.empty() ? std::nullopt
-                     : (Director::exists() ? Director::instance()->resources().resolve(file) : file);
+                     : (resources_ ? resources_->resolve(file) : std::optional<std::string>(file));
     music_.file = file;
     music_.loop = loop;
     music_.paused = false;
@@ -170,7 +170,7 @@ void Audio::setSpokenTest(std::function<bool(const std::string&)> isSpoken) {
 
 bool Audio::isSpoken(const std::string& file) const {
     if (spoken_) return spoken_(file);
-    return Director::exists() && Director::instance()->resources().isSpokenLine(file);
+    return resources_ && resources_->isSpokenLine(file);
 }
 
 void Audio::applyDuck(double now) {

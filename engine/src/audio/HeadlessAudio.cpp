@@ -1,4 +1,5 @@
-// The silent backend: knows each sound's real length, plays nothing.
+// The silent backend: knows each sound's real length (learned once per file for its own life), plays
+// nothing.
 
 #include "SoundDecoder.h"
 #include "cw/audio/Audio.h"
@@ -11,7 +12,7 @@ namespace {
 
 class HeadlessAudioBackend final : public AudioBackend {
   public:
-    double load(const std::string& path) override { return audio::soundLength(path); }
+    double load(const std::string& path) override { return lengths_.length(path); }
     int play(const std::string&, bool) override { return nextHandle_++; }
     void stop(int) override {}
     void pauseAll() override {}
@@ -28,6 +29,7 @@ class HeadlessAudioBackend final : public AudioBackend {
     void setMusicVolume(float) override {}
 
   private:
+    audio::SoundLengths lengths_;
     int nextHandle_ = 1;
 };
 

@@ -7,7 +7,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <map>
 #include <sys/stat.h>
 
 namespace cw::audio {
@@ -53,37 +52,35 @@ double decodedLength(const std::string& path) {
 
 namespace {
 
-struct LengthEntry {
-    long long mtime, size;
-    double length;
-};
-
-std::map<std::string, LengthEntry>& lengthCache() {
-    static std::map<std::string, LengthEntry> cache;
-    return cache;
-}
-
-} // namespace
-
-void clearLengthCache() {
-    lengthCache().clear();
-}
-
-double soundLength(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    auto& cache = lengthCache();
-    auto it = cache.find(path);
-    if (it != cache.end() && it->second.mtime == (long long)st.st_mtime && it->second.size == st.st_size)
-        return it->second.length;
-
+double lengthFromFile(const std::string& path) {
     std::optional<double> length;
     bool refused = false;
     if (auto header = readSoundHeader(path, &refused)) length = mixerSeconds(*header, kMixerRate);
     if (refused) length = -1.0;
     if (!length) length = decodedLength(path);
-    cache[path] = LengthEntry{(long long)st.st_mtime, (long long)st.st_size, *length};
     return *length;
+}
+
+bool isRegularFile(const std::string& path, struct stat& st) {
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+double soundLength(const std::string& path) {
+    struct stat st {};
+    return isRegularFile(path, st) ? lengthFromFile(path) : -1.0;
+}
+
+double SoundLengths::length(const std::string& path) {
+    struct stat st {};
+    if (!isRegularFile(path, st)) return -1;
+    auto it = entries_.find(path);
+    if (it != entries_.end() && it->second.mtime == (long long)st.st_mtime && it->second.size == st.st_size)
+        return it->second.length;
+    const double length = lengthFromFile(path);
+    entries_[path] = Entry{(long long)st.st_mtime, (long long)st.st_size, length};
+    return length;
 }
 
 } // namespace cw::audio

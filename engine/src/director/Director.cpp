@@ -7,6 +7,8 @@
 #include "cw/base/Log.h"
 #include "cw/director/Transition.h"
 #include "cw/scene/Menu.h"
+#include "particles/EmitterCache.h"
+#include "scene/FontCatalog.h"
 
 #include <algorithm>
 
@@ -63,10 +65,13 @@ bool Director::exists() {
 
 Director::Director(DirectorConfig config)
     : renderer_(config.renderer ? std::move(config.renderer) : std::make_unique<NullRenderer>()),
-      audio_(std::make_unique<Audio>(config.audio ? std::move(config.audio) : createHeadlessAudioBackend())),
-      store_(config.store ? std::move(config.store) : KeyValueStore::inMemory()),
       resources_(std::make_unique<Resources>(config.resourceDir, config.saveDir)),
-      host_(config.host ? std::move(config.host) : std::make_unique<Host>()), headless_(config.headless) {
+      audio_(std::make_unique<Audio>(config.audio ? std::move(config.audio) : createHeadlessAudioBackend(),
+                                     resources_.get(), [this] { return time(); })),
+      store_(config.store ? std::move(config.store) : KeyValueStore::inMemory()),
+      host_(config.host ? std::move(config.host) : std::make_unique<Host>()),
+      emitters_(std::make_unique<EmitterCache>(*resources_, textures_)),
+      fonts_(std::make_unique<fonts::FontCatalog>(resources_.get())), headless_(config.headless) {
     if (!config.host) host_->setLogging(false);
     host_->setClock([this] { return time(); });
 }

@@ -4,15 +4,13 @@
 
 #include "cw/particles/ParticleSystem.h"
 
+#include "EmitterCache.h"
 #include "ParticleConfig.h"
-#include "ParticleTexture.h"
-#include "base/Path.h"
 #include "cw/base/Log.h"
 #include "cw/base/Random.h"
 #include "cw/director/Director.h"
 
 #include <cmath>
-#include <map>
 
 namespace cw {
 
@@ -29,40 +27,10 @@ float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
-std::string baseName(const std::string& name) {
-    size_t slash = name.find_last_of("/\\");
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-struct LoadedEmitter {
-    std::shared_ptr<const ParticleConfig> config;
-    RefPtr<Texture> texture;
-};
-
-// Emitters are read once per process and file (bursts are created again and again).
-std::map<std::string, LoadedEmitter>& emitterCache() {
-    static std::map<std::string, LoadedEmitter> cache;
-    return cache;
-}
-
-RefPtr<Texture> loadTexture(const ParticleConfig& c, const std::string& file) {
-    Resources* res = Director::exists() ? &Director::instance()->resources() : nullptr;
-    if (!c.textureFileName.empty() && res) {
-        std::string name = folderOf(file) + baseName(c.textureFileName);
-        if (res->resolve(name)) {
-            if (RefPtr<Texture> t = Director::instance()->textures().get(name)) return t;
-        }
-    }
-    if (!c.textureImageData.empty()) {
-        std::string error;
-        RefPtr<Texture> t = decodeEmbeddedTexture(c.textureImageData, c.textureDataDecoded,
-                                                  file + ":" + c.textureFileName, error);
-        if (t) return t;
-        logf("Particles: \"%s\": %s", file.c_str(), error.c_str());
-    }
-    logf("Particles: \"%s\" has no usable picture (\"%s\"); particles are drawn as squares", file.c_str(),
-         c.textureFileName.c_str());
-    return nullptr;
+// Particle systems are nodes the game creates anywhere; they find the files and pictures of the
+// running director.
+Director* currentDirector() {
+    return Director::exists() ? Director::instance() : nullptr;
 }
 
 } // namespace
@@ -107,31 +75,15 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     RefPtr<ParticleSystem> ps = createNode<ParticleSystem>();
     if (!ps) return nullptr;
     ps->file_ = plistFile;
-    auto& cache = emitterCache();
-    std::string key =
-        (Director::exists() ? Director::instance()->resources().resourceDir() + "/" : "") + plistFile;
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        LoadedEmitter loaded;
-        std::optional<std::string> path;
-        if (Director::exists()) path = Director::instance()->resources().resolve(plistFile);
-        if (!path) {
-            logf("Particles: \"%s\" not found", plistFile.c_str());
-        } else {
-            PlistResult r = parsePropertyListFile(*path);
-            std::string error = r.error;
-            if (r.value) loaded.config = readParticleConfig(*r.value, error);
-            if (!loaded.config)
-                logf("Particles: \"%s\" is not a usable emitter: %s", plistFile.c_str(), error.c_str());
-            else
-                loaded.texture = loadTexture(*loaded.config, plistFile);
-        }
-        // Failures are remembered too, so a broken file is reported once.
-        it = cache.emplace(key, std::move(loaded)).first;
+    Director* d = currentDirector();
+    if (!d) {
+        logf("Particles: \"%s\" not found", plistFile.c_str());
+        return ps;
     }
-    if (it->second.config) {
-        ps->impl_->config = it->second.config;
-        ps->setUp(*it->second.config, it->second.texture);
+    const LoadedEmitter& loaded = d->emitters().get(plistFile);
+    if (loaded.config) {
+        ps->impl_->config = loaded.config;
+        ps->setUp(*loaded.config, loaded.texture);
     }
     return ps;
 }
@@ -148,7 +100,9 @@ RefPtr<ParticleSystem> ParticleSystem::createFromText(const std::string& plistTe
         logf("Particles: \"%s\" is not a usable emitter: %s", name.c_str(), error.c_str());
         return ps;
     }
-    RefPtr<Texture> texture = loadTexture(*config, name);
+    Director* d = currentDirector();
+    RefPtr<Texture> texture =
+        loadEmitterTexture(*config, name, d ? &d->resources() : nullptr, d ? &d->textures() : nullptr);
     ps->impl_->config = config;
     ps->setUp(*config, texture);
     return ps;

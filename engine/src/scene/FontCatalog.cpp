@@ -1,14 +1,13 @@
 #include "FontCatalog.h"
 
 #include "cw/base/Log.h"
-#include "cw/director/Director.h"
+#include "cw/resources/Resources.h"
 
 #include <SDL_ttf.h>
 
-#include <map>
-#include <set>
+#include <algorithm>
+#include <optional>
 #include <sys/stat.h>
-#include <tuple>
 #include <vector>
 
 namespace cw::fonts {
@@ -83,38 +82,6 @@ Script scriptOfCodePoint(uint32_t cp) {
     return Script::Latin;
 }
 
-// Open fonts live until the process ends; they are closed then so that nothing looks leaked.
-struct FontTable {
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
-    ~FontTable() {
-        for (auto& [key, font] : fonts)
-            if (font) TTF_CloseFont(font);
-        fonts.clear();
-        if (TTF_WasInit()) TTF_Quit();
-    }
-};
-
-TTF_Font* openFont(const std::string& path, int size, Script script) {
-    static FontTable table;
-    auto& open = table.fonts;
-    std::tuple<std::string, int, int> key{path, size, int(script)};
-    auto it = open.find(key);
-    if (it != open.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
-    if (f) {
-        if (script == Script::Arabic) {
-            TTF_SetFontDirection(f, TTF_DIRECTION_RTL);
-            TTF_SetFontScriptName(f, "Arab");
-        } else if (script == Script::Devanagari) {
-            TTF_SetFontScriptName(f, "Deva");
-        }
-    } else {
-        logf("Label: cannot open font \"%s\": %s", path.c_str(), TTF_GetError());
-    }
-    open[key] = f; // failures remembered: tried once
-    return f;
-}
-
 bool covers(TTF_Font* f, const std::vector<uint32_t>& cps) {
     for (uint32_t cp : cps) {
         if (cp < 0x20 || cp == 0x200C || cp == 0x200D) continue; // controls and joiners
@@ -133,12 +100,41 @@ Script scriptOf(const std::string& utf8) {
     return Script::Latin;
 }
 
-TTF_Font* fontFor(const std::string& fontName, int size, const std::string& text) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        static bool logged = false;
-        if (!logged) logf("Label: cannot start SDL_ttf: %s", TTF_GetError());
-        logged = true;
-        return nullptr;
+FontCatalog::~FontCatalog() {
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    if (started_) TTF_Quit();
+}
+
+TTF_Font* FontCatalog::open(const std::string& path, int size, Script script) {
+    std::tuple<std::string, int, int> key{path, size, int(script)};
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (f) {
+        if (script == Script::Arabic) {
+            TTF_SetFontDirection(f, TTF_DIRECTION_RTL);
+            TTF_SetFontScriptName(f, "Arab");
+        } else if (script == Script::Devanagari) {
+            TTF_SetFontScriptName(f, "Deva");
+        }
+    } else {
+        logf("Label: cannot open font \"%s\": %s", path.c_str(), TTF_GetError());
+    }
+    fonts_[key] = f;
+    return f;
+}
+
+TTF_Font* FontCatalog::fontFor(const std::string& fontName, int size, const std::string& text) {
+    if (!started_) {
+        if (startFailed_) return nullptr;
+        // SDL_ttf counts its starts: each catalog stops only its own.
+        if (TTF_Init() != 0) {
+            logf("Label: cannot start SDL_ttf: %s", TTF_GetError());
+            startFailed_ = true;
+            return nullptr;
+        }
+        started_ = true;
     }
     size = std::clamp(size, 1, 1000);
     const Script script = scriptOf(text);
@@ -146,27 +142,25 @@ TTF_Font* fontFor(const std::string& fontName, int size, const std::string& text
 
     // The game's own font file, when it is one and covers the text.
     std::optional<std::string> path;
-    if (Director::exists() && !fontName.empty() && Resources::isSafeName(fontName)) {
-        path = Director::instance()->resources().resolve(fontName);
-        if (!path && fontName.find('.') == std::string::npos)
-            path = Director::instance()->resources().resolve(fontName + ".ttf");
+    if (resources_ && !fontName.empty() && Resources::isSafeName(fontName)) {
+        path = resources_->resolve(fontName);
+        if (!path && fontName.find('.') == std::string::npos) path = resources_->resolve(fontName + ".ttf");
     } else if (!fontName.empty() && fontName.front() == '/' && exists(fontName)) {
         path = fontName;
     }
     if (path) {
-        if (TTF_Font* f = openFont(*path, size, script); f && covers(f, cps)) return f;
+        if (TTF_Font* f = open(*path, size, script); f && covers(f, cps)) return f;
     }
     TTF_Font* fallback = nullptr;
     for (const std::string& p : systemFonts(script)) {
         if (!exists(p)) continue;
-        TTF_Font* f = openFont(p, size, script);
+        TTF_Font* f = open(p, size, script);
         if (!f) continue;
         if (!fallback) fallback = f;
         if (covers(f, cps)) return f;
     }
     if (fallback) return fallback;
-    static std::set<int> reported;
-    if (reported.insert(int(script)).second)
+    if (reported_.insert(int(script)).second)
         logf("Label: no font found for \"%s\" (install fonts-dejavu-core, fonts-noto-core, "
              "fonts-wqy-microhei)",
              fontName.c_str());

@@ -3,11 +3,13 @@
 #include "cw/scene/Label.h"
 
 #include "FontCatalog.h"
+#include "cw/director/Director.h"
 #include "cw/render/Renderer.h"
 
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <optional>
 
 namespace cw {
 
@@ -56,7 +58,12 @@ void Label::rebuild() {
         setContentSize({0, 0});
         return;
     }
-    TTF_Font* font = fonts::fontFor(fontName_, int(std::lround(fontSize_)), text_);
+    // The running director's fonts; without one, fonts opened for this text alone (system fonts and
+    // absolute paths only), closed again once it is drawn into the picture.
+    std::optional<fonts::FontCatalog> ownFonts;
+    fonts::FontCatalog* catalog =
+        Director::exists() ? &Director::instance()->fonts() : &ownFonts.emplace(nullptr);
+    TTF_Font* font = catalog->fontFor(fontName_, int(std::lround(fontSize_)), text_);
     if (!font) {
         setContentSize({0, 0});
         return;

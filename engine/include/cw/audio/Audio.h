@@ -16,6 +16,8 @@
 
 namespace cw {
 
+class Resources;
+
 struct SoundRecord {
     double time = 0; // game time when played
     std::string file;
@@ -56,7 +58,11 @@ class AudioBackend {
 
 class Audio {
   public:
-    explicit Audio(std::unique_ptr<AudioBackend> backend);
+    // `resources` resolves sound names and knows the spoken lines (null: names are paths, nothing is
+    // spoken); `clock` gives the game time effects are recorded at (null: the time of the last update).
+    // The director builds its audio with its own resources and clock.
+    explicit Audio(std::unique_ptr<AudioBackend> backend, const Resources* resources = nullptr,
+                   std::function<double()> clock = nullptr);
     ~Audio();
 
     // Plays an effect once or looped; returns its id (ids start at 1 and are never reused).
@@ -78,7 +84,7 @@ class Audio {
     const MusicState& music() const { return music_; }
 
     // Whether an effect (its name as passed to playEffect) is a spoken line: the music dips under those.
-    // By default the resource folder's list decides (Resources::isSpokenLine); no director, no lines.
+    // By default the resource folder's list decides (Resources::isSpokenLine); no resources, no lines.
     void setSpokenTest(std::function<bool(const std::string&)> isSpoken);
     bool isSpoken(const std::string& file) const;
     // Every dip of the music so far (start, and when the music was back at full level).
@@ -99,7 +105,10 @@ class Audio {
         bool spoken;
     };
     void applyDuck(double now);
+    double gameTime() const;
     std::unique_ptr<AudioBackend> backend_;
+    const Resources* resources_ = nullptr;
+    std::function<double()> clock_;
     std::vector<SoundRecord> played_;
     std::vector<Playing> playing_;
     std::vector<std::string> missingMusic_;

@@ -27,7 +27,11 @@
 
 namespace cw {
 
+class EmitterCache;
 class TransitionScene;
+namespace fonts {
+class FontCatalog;
+}
 
 struct DirectorConfig {
     std::string resourceDir = ".";
@@ -109,6 +113,10 @@ class Director {
     Resources& resources() { return *resources_; }
     Host& host() { return *host_; }
     TextureCache& textures() { return textures_; }
+    // Engine-internal caches that end with the director: particle emitters read from files (with their
+    // pictures) and open fonts. A new director starts with both empty.
+    EmitterCache& emitters() { return *emitters_; }
+    fonts::FontCatalog& fonts() { return *fonts_; }
 
     // Hook called once per frame after the scheduler and actions (used by the script driver).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
@@ -138,13 +146,16 @@ class Director {
     // destroyed after them: textures still held there release their device textures through it. The
     // scenes are gone by then (shutdown() ends them first).
     std::unique_ptr<Renderer> renderer_;
+    // Before everything built with it (audio, fonts, emitters), so that it outlives them.
+    std::unique_ptr<Resources> resources_;
     Scheduler scheduler_;
     ActionManager actions_;
     TextureCache textures_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<KeyValueStore> store_;
-    std::unique_ptr<Resources> resources_;
     std::unique_ptr<Host> host_;
+    std::unique_ptr<EmitterCache> emitters_;
+    std::unique_ptr<fonts::FontCatalog> fonts_;
     std::function<void()> frameHook_;
 
     double time_ = 0;
