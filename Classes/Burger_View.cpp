@@ -293,11 +293,8 @@ void Burger_View::Create_Scroll() {
         Frame.Entries.push_back(button);
 
         const Size size = button->getContentSize();
-        auto thumb = Sprite::create(ThumbPicture(recipe[k]));
-        thumb->setPosition(size.width / 2, size.height / 2);
-        thumb->setScale(kThumbnailScale);
-        button->addChild(thumb);
-        Frame.Thumbnails.push_back(thumb);
+        Frame.Thumbnails.push_back(AddSprite(button, ThumbPicture(recipe[k]),
+                                             {size.width / 2, size.height / 2}, 0, kThumbnailScale));
 
         auto sign = Sprite::create("Common_SidePanel_Right.png");
         sign->setPosition(kRightSignPoint);

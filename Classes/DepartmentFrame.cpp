@@ -184,10 +184,8 @@ void DepartmentFrame::Create_Scroll() {
         return button;
     };
     auto addThumbnail = [&](cw::MenuItemImage* button, const std::string& picture) {
-        auto thumb = cw::Sprite::create(picture);
         const cw::Size size = button->getContentSize();
-        thumb->setPosition(size.width / 2, size.height / 2);
-        button->addChild(thumb);
+        cw::Sprite* thumb = AddSprite(button, picture, {size.width / 2, size.height / 2});
         Thumbnails.push_back(thumb);
         return thumb;
     };
