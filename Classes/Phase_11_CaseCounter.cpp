@@ -2,6 +2,7 @@
 
 #include "Complete_Screen.h"
 #include "CustomActions.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "HostServices.h"
 #include "LevelScreen.h"
@@ -12,7 +13,6 @@
 #include "cw/base/Log.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace cw;
 
@@ -22,14 +22,83 @@ namespace {
 constexpr float kScreenScale = 1.0f;
 constexpr float kMeanScale = 1.0f;
 constexpr float kObjectScale = 1.2f * kScreenScale;
-constexpr int kMoneyZ = 50;
-constexpr int kDraggedMoneyZ = 51;
-constexpr int kPaidMoneyZ = 49;
+
+// Timings, in seconds.
+constexpr float kLegTime = 3.0f;         // one leg of the conveyor, and of a scanned object leaving
+constexpr float kKeyPadDelay = 2.0f;     // KeyPadEnable after the build
+constexpr float kSpeechDelay = 1.0f;     // the cashier's opening line
+constexpr float kIdleInterval = 6.0f;    // RandomAnimation
+constexpr float kBlinkInterval = 3.0f;   // StartingEffect: the items on the belt call for a tap
+constexpr float kFirstTouchDelay = 2.0f; // touch comes on after the build
+constexpr float kBlinkGrowTime = 0.2f, kBlinkShrinkTime = 0.1f;
+constexpr float kScanLightDelay = 0.5f; // the scanner lights blink this long after a tap
+constexpr float kScanLightBlinkTime = 1.0f;
+constexpr float kScanJumpTime = 0.2f;   // the tapped object jumps onto the scanner
+constexpr float kPriceDelay = 1.0f;     // CalculatePrice after a tap
+constexpr float kScanDoneDelay = 2.0f;  // CalculatedDone after a tap
+constexpr float kTouchBackDelay = 2.5f; // touch comes back after a tap
+constexpr float kEmptyBeltDelay = 1.0f; // All_ItemDone when nothing lies on the belt
+constexpr float kPaymentDelay = 3.0f;   // Make_Payment after All_ItemDone
+constexpr float kNoteBeatPause = 2.0f;  // a note to pay beats this often (with its pulse)
+constexpr float kNoteGrowTime = 0.2f, kNoteShrinkTime = 0.1f;
+constexpr float kHandsOutDelay = 0.1f; // GetMoneyAnimation after the first Make_Payment
+constexpr float kHappyDelay = 1.0f;    // setNormalAnimation after the payment or the first change note
+constexpr float kBillDelay = 2.0f;     // PrintBill, likewise
+constexpr float kGiveBackDelay = 2.8f; // GiveBackMoneyAnimation after the payment, with change due
+constexpr float kChangeDelay = 3.5f;   // ReturnChanged, likewise
+constexpr float kPaidNoteMoveTime = 0.8f, kPaidNoteVanishTime = 0.4f;
+constexpr float kBillOutTime = 1.0f;     // the bill comes out of the machine
+constexpr float kBillStopDelay = 1.2f;   // StopBill after PrintBill
+constexpr float kBillSpeechDelay = 3.0f; // AfterEndBill after PrintBill
+constexpr float kBillFrameTime = 0.15f; // each frame of the machine's and the bill's flashing and of the tear
+constexpr float kBillBeatTime = 0.5f;   // each way of the ready bill's pulse
+constexpr float kBillAwayTime = 1.0f;   // the torn bill moves aside
+constexpr float kBillTextDelay = 1.2f;  // its total shows again on the torn bill
+constexpr float kShowerDelay = 1.0f;    // the celebration after the bill is taken
+constexpr float kRewardDelay = 5.0f;    // Level_Done after the bill is taken
+constexpr float kHomeFade = 1.5f;       // the round fade to the hub from the home button
+constexpr float kBackKeyFade = 1.0f;    // and from the back key
+
+// Places, in design units.
+constexpr Vec2 kTotalPlace{508, 480};      // the register's total
+constexpr Vec2 kPaidAmountPlace{588, 480}; // the amount paid so far
+constexpr Vec2 kPayTargetPlace{608, 211};  // a note dropped on the cashier's hands here is paid
 constexpr Vec2 kPaidPlace{656, 172};
 constexpr Vec2 kScanPlace{195, 250};
-constexpr Vec2 kBillOut{484, 442};
+constexpr float kScanJumpHeight = 100;
+constexpr Vec2 kScannedGone{-255, 250}; // a scanned object leaves the belt to here
+constexpr Vec2 kRailLeft{-255, 188}, kRailMiddle{256, 188}, kRailRight{767, 188};
+constexpr Vec2 kBillInPlace{487, 345};               // the bill inside the machine
+constexpr float kBillTextLift = 10, kBillTextY = 80; // the total on the bill, from its middle and bottom
+constexpr Vec2 kMachineFrontPlace{472, 321};
+constexpr Vec2 kBillOut{484, 442}; // where the printed bill stops, its flashing edge over it
 constexpr Vec2 kBillTaken{635, 356};
+constexpr Vec2 kDogPlace{796, 148};
+constexpr Vec2 kPaidNoteAway{20, 10}; // the move of a paid note: by (20, its y + 10)
+constexpr Vec2 kHomeMenuPlace{60, 700};
+constexpr Vec2 kOffScreen{10000, 10000};
+
+// Scales.
+constexpr float kRibbonScale = 0.9f; // the ribbon on a cake's box
+constexpr float kPulseScale = 1.1f;  // times the mean scale: a beating note or bill
+constexpr float kBlinkGrowth = 0.1f; // added to the object scale while an object blinks
+constexpr float kHomeButtonScaleX = 0.8f, kHomeButtonScaleY = 1.0f; // times the screen scale
+
+// Z-orders.
+constexpr int kRailZ = 0, kDogBodyZ = 0, kDogFrontZ = 11;
+constexpr int kPriceZ = 14;
+constexpr int kBillEdgeZ = 18, kBillZ = 19, kMachineFrontZ = 19;
+constexpr int kObjectZ = 20, kPayTargetZ = 20;
+constexpr int kPaidMoneyZ = 49, kMoneyZ = 50, kDraggedMoneyZ = 51;
+constexpr int kParticleZ = 100, kTakenBillZ = 100;
+constexpr int kHomeMenuZ = 1000;
+
+constexpr int kHomeButtonTag = 1001;
+constexpr int kPriceFontSize = 50, kBillFontSize = 20;
 constexpr int kTrack = 1;
+
+// A price is 30..35.
+constexpr int kLowestPrice = 30, kPriceSpread = 6;
 
 // Rows of the money table by value.
 constexpr int kRow1 = 0, kRow2 = 1, kRow5 = 2, kRow10 = 3, kRow20 = 4, kRow50 = 5, kRow100 = 6;
@@ -50,28 +119,28 @@ const std::array<std::array<Vec2, 5>, 7> kMoneyPlaces = {{
 
 std::string picturePath(int department, int column) {
     switch (department) {
-    case 1:
+    case kSnacksDepartment:
         return formatText("Ph11_Packet_Small_%d.png", column);
-    case 2:
+    case kFruitDepartment:
         return "Ph11_P2_Packet_Small_1.png";
-    case 3: {
+    case kProductDepartment: {
         const int v =
             (column >= 1 && column <= 6 && Commodity_Item[column] >= 1) ? Commodity_Item[column] : 1;
         return formatText("Level_3_thumb_%d_%d.png", column, v);
     }
-    case 4:
+    case kCakeDepartment:
         return formatText("Ph3_Panel3_tem%d.png", Global_Wraper);
-    case 5:
+    case kDrinksDepartment:
         return formatText("Level_5_thumb_%d.png", column);
-    case 6:
+    case kToyDepartment:
         return formatText("Level_6_thumb_%d.png", column);
-    case 7:
+    case kBurgerDepartment:
         return "Ph11_Burger_Packet_1.png";
-    case 8:
+    case kClothesDepartment:
         return formatText("Level_8_thumb_%d.png", column);
-    case 9:
+    case kAquariumDepartment:
         return "Ph11_Fish_Packet_bag.png";
-    case 10:
+    case kMakeupDepartment:
         return formatText("Level_10_thumb_%d.png", column);
     default:
         return "";
@@ -135,41 +204,38 @@ bool Phase_11_CaseCounter::init() {
 
     May_Idle = true;
     Total_Object = std::clamp(Total_Scroll_Item, 0, kMaxObjects);
-    Leg_Time = 3.0f;
+    Leg_Time = kLegTime;
     setKeypadEnabled(true);
     setTouchEnabled(false);
 
     auto particles = ParticleSetup::create();
     if (particles) {
-        addChild(particles, 100);
+        addChild(particles, kParticleZ);
         particles_ = particles;
     }
     part1 = particles_;
     GoogleAnalytics::sendScreen("Cartwhistle_Phase_11_CaseCounter");
-    scheduleOnce([this](float) { KeyPadEnable(); }, 2.0f, "KeyPadEnable");
+    scheduleOnce([this](float) { KeyPadEnable(); }, kKeyPadDelay, "KeyPadEnable");
 
-    auto bg = Sprite::create("Phase11_BG.png");
-    bg->setPosition(512, 384);
-    bg->setScale(kScreenScale);
-    addChild(bg);
+    AddSprite(this, "Phase11_BG.png", kScreenCentre, 0, kScreenScale);
 
-    auto total = Label::create("", "Digital-7.ttf", 50);
+    auto total = Label::create("", "Digital-7.ttf", kPriceFontSize);
     total->setScale(kMeanScale);
-    total->setPosition(508, 480);
-    addChild(total, 14);
+    total->setPosition(kTotalPlace);
+    addChild(total, kPriceZ);
     totalLabel_ = total;
-    auto paid = Label::create("", "Digital-7.ttf", 50);
+    auto paid = Label::create("", "Digital-7.ttf", kPriceFontSize);
     paid->setScale(kMeanScale);
-    paid->setPosition(588, 480);
-    addChild(paid, 14);
+    paid->setPosition(kPaidAmountPlace);
+    addChild(paid, kPriceZ);
     paidLabel_ = paid;
 
     // Only the bounding box of the payment target is used: a note dropped on it is paid.
     auto target = Sprite::create("P11_Money_1.png");
-    target->setPosition(608, 211);
+    target->setPosition(kPayTargetPlace);
     target->setScale(kMeanScale);
     target->setVisible(false);
-    addChild(target, 20);
+    addChild(target, kPayTargetZ);
     target_ = target;
 
     Create_Objects();
@@ -177,19 +243,19 @@ bool Phase_11_CaseCounter::init() {
     CreateRandomObjects();
     Create_Money();
 
-    scheduleOnce([this](float) { StartingSpeech(); }, 1.0f, "StartingSpeech");
-    schedule([this](float) { RandomAnimation(); }, 6.0f, "RandomAnimation");
-    schedule([this](float) { StartingEffect(); }, 3.0f, "StartingEffect");
-    scheduleOnce([this](float) { touchOnOff(); }, 2.0f, "touchOnOff");
+    scheduleOnce([this](float) { StartingSpeech(); }, kSpeechDelay, "StartingSpeech");
+    schedule([this](float) { RandomAnimation(); }, kIdleInterval, "RandomAnimation");
+    schedule([this](float) { StartingEffect(); }, kBlinkInterval, "StartingEffect");
+    scheduleOnce([this](float) { touchOnOff(); }, kFirstTouchDelay, "touchOnOff");
 
     homeButton_ =
         MenuItemImage::create("Setting_2_1.png", "Setting_2_1.png", [this](MenuItem*) { method_level(); });
-    homeButton_->setScale(0.8f * kScreenScale, 1.0f * kScreenScale);
-    homeButton_->setTag(1001);
+    homeButton_->setScale(kHomeButtonScaleX * kScreenScale, kHomeButtonScaleY * kScreenScale);
+    homeButton_->setTag(kHomeButtonTag);
     homeButton_->setPosition(0, 0);
     auto menu = Menu::create({homeButton_.get()});
-    menu->setPosition(60, 700);
-    addChild(menu, 1000);
+    menu->setPosition(kHomeMenuPlace);
+    addChild(menu, kHomeMenuZ);
     return true;
 }
 
@@ -216,10 +282,7 @@ void Phase_11_CaseCounter::Create_Objects() {
         {"p11_basketAngel2.png", {685, 78}, 21, false},
     };
     for (const Piece& p : kFurniture) {
-        auto sprite = Sprite::create(p.picture);
-        sprite->setPosition(p.at);
-        sprite->setScale(p.screenScale ? kScreenScale : kMeanScale);
-        addChild(sprite, p.z);
+        Sprite* sprite = AddSprite(this, p.picture, p.at, p.z, p.screenScale ? kScreenScale : kMeanScale);
         const std::string name = p.picture;
         if (name == "P11_Billmachin.png") billMachine_ = sprite;
         if (name == "P11_LightScan.png") scanLight_ = sprite;
@@ -228,45 +291,32 @@ void Phase_11_CaseCounter::Create_Objects() {
 
     // The conveyor: two pieces that take turns crossing the belt, one leg each.
     const float L = Leg_Time;
-    auto a = Sprite::create("P11_RailMove.png");
-    a->setPosition(256, 188);
-    a->setScale(kMeanScale);
-    addChild(a, 0);
+    Sprite* a = AddSprite(this, "P11_RailMove.png", kRailMiddle, kRailZ, kMeanScale);
     a->runAction(RepeatForever::create(Sequence::create(
-        MoveTo::create(L, {-255, 188}), Place::create({767, 188}), MoveTo::create(L, {256, 188}))));
+        MoveTo::create(L, kRailLeft), Place::create(kRailRight), MoveTo::create(L, kRailMiddle))));
     railA_ = a;
-    auto b = Sprite::create("P11_RailMove.png");
-    b->setPosition(767, 188);
-    b->setScale(kMeanScale);
-    addChild(b, 0);
+    Sprite* b = AddSprite(this, "P11_RailMove.png", kRailRight, kRailZ, kMeanScale);
     b->runAction(RepeatForever::create(Sequence::create(
-        MoveTo::create(L, {256, 188}), MoveTo::create(L, {-255, 188}), Place::create({767, 188}))));
+        MoveTo::create(L, kRailMiddle), MoveTo::create(L, kRailLeft), Place::create(kRailRight))));
     railB_ = b;
 
     auto edge = Sprite::create("BillCut_Anim8.png");
-    edge->setPosition(484, 442);
+    edge->setPosition(kBillOut);
     edge->setScale(kMeanScale);
     edge->setVisible(false);
-    addChild(edge, 18);
+    addChild(edge, kBillEdgeZ);
     billEdge_ = edge;
 
-    auto bill = Sprite::create("BillCut_Anim8.png");
-    bill->setPosition(487, 345);
-    bill->setScale(kMeanScale);
-    addChild(bill, 19);
+    Sprite* bill = AddSprite(this, "BillCut_Anim8.png", kBillInPlace, kBillZ, kMeanScale);
     bill_ = bill;
-    auto text = Label::create("00.00", "Digital-7.ttf", 20);
+    auto text = Label::create("00.00", "Digital-7.ttf", kBillFontSize);
     text->setTextColor({40, 40, 40, 255});
-    text->setPosition(bill->getContentSize().width / 2 + 10, 80);
+    text->setPosition(bill->getContentSize().width / 2 + kBillTextLift, kBillTextY);
     bill->addChild(text);
     text->setString("");
     billText_ = text;
 
-    auto front = Sprite::create("Bill_MachineDummy.png");
-    front->setPosition(472, 321);
-    front->setScale(kMeanScale);
-    addChild(front, 19);
-    machineFront_ = front;
+    machineFront_ = AddSprite(this, "Bill_MachineDummy.png", kMachineFrontPlace, kMachineFrontZ, kMeanScale);
 }
 
 // ================================================================================================
@@ -275,23 +325,23 @@ void Phase_11_CaseCounter::Create_Objects() {
 
 void Phase_11_CaseCounter::Create_Character() {
     auto body = CreateSkeleton("dog_front.json", "dog_front.atlas", 1.0f);
-    body->setPosition(796, 148);
+    body->setPosition(kDogPlace);
     body->setScale(kMeanScale);
     body->setToSetupPose();
     body->setAnimation(kTrack, "Idle", true);
     HideSlot(body, "Hand_RS");
-    addChild(body, 0);
+    addChild(body, kDogBodyZ);
     dogBody_ = body;
 
     // The same dog in front of the desk, showing only what rises above it.
     auto front = CreateSkeleton("dog_front.json", "dog_front.atlas", 1.0f);
-    front->setPosition(796, 148);
+    front->setPosition(kDogPlace);
     front->setScale(kMeanScale);
     front->setToSetupPose();
     front->setAnimation(kTrack, "Idle", true);
     for (const char* slot : {"hand_r", "body", "leg_r", "leg_l", "Hand_RS", "hand_l"})
         HideSlot(front, slot);
-    addChild(front, 11);
+    addChild(front, kDogFrontZ);
     dogFront_ = front;
 }
 
@@ -324,16 +374,16 @@ void Phase_11_CaseCounter::CreateRandomObjects() {
                 }
         if (department == 0) break;
         auto object = Sprite::create(picturePath(department, column));
-        if (department == 4) {
+        if (department == kCakeDepartment) {
             auto ribbon = Sprite::create(formatText("Ph3_Panel4_tem%d.png", Global_Ribbon));
             const Size size = object->getContentSize();
             ribbon->setPosition(size.width / 2, size.height / 2);
-            ribbon->setScale(0.9f);
+            ribbon->setScale(kRibbonScale);
             object->addChild(ribbon);
         }
         object->setPosition(kObjectPlaces[j]);
         object->setScale(kObjectScale);
-        addChild(object, 20);
+        addChild(object, kObjectZ);
         objects_.push_back(object);
     }
     // The belt holds what was bought; a list count without as many items must not leave the scan
@@ -343,7 +393,7 @@ void Phase_11_CaseCounter::CreateRandomObjects() {
                  int(objects_.size()));
         Total_Object = int(objects_.size());
     }
-    if (Total_Object == 0) scheduleOnce([this](float) { All_ItemDone(); }, 1.0f, "All_ItemDone");
+    if (Total_Object == 0) scheduleOnce([this](float) { All_ItemDone(); }, kEmptyBeltDelay, "All_ItemDone");
 }
 
 void Phase_11_CaseCounter::Create_Money() {
@@ -374,8 +424,9 @@ void Phase_11_CaseCounter::StartingEffect() {
     PlayEffect("Item Blink.mp3");
     for (int j = 0; j < int(objects_.size()); ++j) {
         if (selected_[j]) continue;
-        auto bump = Sequence::create(ScaleTo::create(0.2f, kObjectScale + 0.1f, kObjectScale + 0.1f),
-                                     ScaleTo::create(0.1f, kObjectScale, kObjectScale));
+        auto bump = Sequence::create(
+            ScaleTo::create(kBlinkGrowTime, kObjectScale + kBlinkGrowth, kObjectScale + kBlinkGrowth),
+            ScaleTo::create(kBlinkShrinkTime, kObjectScale, kObjectScale));
         objects_[j]->runAction(EaseBackOut::create(bump));
     }
 }
@@ -442,19 +493,21 @@ void Phase_11_CaseCounter::scanObject(int j) {
     PlayEffect("tap.mp3");
 
     for (Sprite* light : {lightMachine_, scanLight_})
-        if (light) light->runAction(Sequence::create(DelayTime::create(0.5f), Blink::create(1.0f, 2)));
+        if (light)
+            light->runAction(
+                Sequence::create(DelayTime::create(kScanLightDelay), Blink::create(kScanLightBlinkTime, 2)));
 
     ++Scanned_Count;
-    object->runAction(Sequence::create(JumpTo::create(0.2f, kScanPlace, 100, 1),
+    object->runAction(Sequence::create(JumpTo::create(kScanJumpTime, kScanPlace, kScanJumpHeight, 1),
                                        SoundAction::create("object scan.mp3", 0.89f)));
     scanning_ = j;
-    scheduleOnce([this](float) { CalculatePrice(); }, 1.0f, "CalculatePrice");
-    scheduleOnce([this](float) { CalculatedDone(); }, 2.0f, "CalculatedDone");
-    scheduleOnce([this](float) { touchOnOff(); }, 2.5f, "touchOnOff");
+    scheduleOnce([this](float) { CalculatePrice(); }, kPriceDelay, "CalculatePrice");
+    scheduleOnce([this](float) { CalculatedDone(); }, kScanDoneDelay, "CalculatedDone");
+    scheduleOnce([this](float) { touchOnOff(); }, kTouchBackDelay, "touchOnOff");
 }
 
 void Phase_11_CaseCounter::CalculatePrice() {
-    const int price = Next_Price ? Next_Price() : int(arc4random() % 6) + 30;
+    const int price = Next_Price ? Next_Price() : int(arc4random() % kPriceSpread) + kLowestPrice;
     Total_Price += price;
     PlayEffect("digit increase in billing machine.mp3");
     totalLabel_->setString(formatText("%d", Total_Price));
@@ -468,7 +521,7 @@ void Phase_11_CaseCounter::CalculatedDone() {
     resumeConveyor();
     if (scanning_ < 0 || scanning_ >= int(objects_.size())) return;
     objects_[scanning_]->runAction(
-        Sequence::create(MoveTo::create(Leg_Time, {-255, 250}), Place::create({10000, 10000})));
+        Sequence::create(MoveTo::create(Leg_Time, kScannedGone), Place::create(kOffScreen)));
 }
 
 // ================================================================================================
@@ -487,7 +540,7 @@ void Phase_11_CaseCounter::All_ItemDone() {
         if (note == 20) ++Count_20;
         if (note == 10) ++Count_10;
     }
-    scheduleOnce([this](float) { Make_Payment(); }, 3.0f, "Make_Payment");
+    scheduleOnce([this](float) { Make_Payment(); }, kPaymentDelay, "Make_Payment");
 }
 
 void Phase_11_CaseCounter::Make_Payment() {
@@ -506,16 +559,16 @@ void Phase_11_CaseCounter::Make_Payment() {
         for (int c = 0; c < std::min(count, kCopies); ++c) {
             Sprite* note = money_[row][c];
             note->setVisible(true);
-            note->runAction(RepeatForever::create(Sequence::create(DelayTime::create(2.0f),
-                                                                   ScaleTo::create(0.2f, 1.1f * kMeanScale),
-                                                                   ScaleTo::create(0.1f, kMeanScale))));
+            note->runAction(RepeatForever::create(Sequence::create(
+                DelayTime::create(kNoteBeatPause), ScaleTo::create(kNoteGrowTime, kPulseScale * kMeanScale),
+                ScaleTo::create(kNoteShrinkTime, kMeanScale))));
             ++Notes_Left;
         }
     }
     PlayEffect("currency entry.mp3");
     if (!moneyAnimationStarted_) {
         moneyAnimationStarted_ = true;
-        scheduleOnce([this](float) { GetMoneyAnimation(); }, 0.1f, "GetMoneyAnimation");
+        scheduleOnce([this](float) { GetMoneyAnimation(); }, kHandsOutDelay, "GetMoneyAnimation");
     }
 }
 
@@ -608,12 +661,13 @@ void Phase_11_CaseCounter::onTouchEnded(const Touch& touch) {
     if (Payment_Phase && !Payment_Done && Notes_Left <= 0) {
         Payment_Done = true;
         if (Units == 0) {
-            scheduleOnce([this](float) { setNormalAnimation(); }, 1.0f, "setNormalAnimation");
-            scheduleOnce([this](float) { PrintBill(); }, 2.0f, "PrintBill");
+            scheduleOnce([this](float) { setNormalAnimation(); }, kHappyDelay, "setNormalAnimation");
+            scheduleOnce([this](float) { PrintBill(); }, kBillDelay, "PrintBill");
             billScheduled_ = true;
         } else {
-            scheduleOnce([this](float) { GiveBackMoneyAnimation(); }, 2.8f, "GiveBackMoneyAnimation");
-            scheduleOnce([this](float) { ReturnChanged(); }, 3.5f, "ReturnChanged");
+            scheduleOnce([this](float) { GiveBackMoneyAnimation(); }, kGiveBackDelay,
+                         "GiveBackMoneyAnimation");
+            scheduleOnce([this](float) { ReturnChanged(); }, kChangeDelay, "ReturnChanged");
         }
     }
 }
@@ -633,8 +687,9 @@ void Phase_11_CaseCounter::GiveBackMoneyAnimation() {
         for (int c = 0; c < kCopies; ++c) {
             if (!paid_[r][c]) continue;
             Sprite* note = money_[r][c];
-            note->runAction(Spawn::create(MoveBy::create(0.8f, {20, note->getPositionY() + 10}),
-                                          ScaleBy::create(0.4f, 0.0f)));
+            note->runAction(Spawn::create(
+                MoveBy::create(kPaidNoteMoveTime, {kPaidNoteAway.x, note->getPositionY() + kPaidNoteAway.y}),
+                ScaleBy::create(kPaidNoteVanishTime, 0.0f)));
         }
 }
 
@@ -661,8 +716,8 @@ bool Phase_11_CaseCounter::takeChangeNote(Vec2 p) {
             // The bill follows the first note collected, once.
             if (!billScheduled_) {
                 billScheduled_ = true;
-                scheduleOnce([this](float) { setNormalAnimation(); }, 1.0f, "setNormalAnimation");
-                scheduleOnce([this](float) { PrintBill(); }, 2.0f, "PrintBill");
+                scheduleOnce([this](float) { setNormalAnimation(); }, kHappyDelay, "setNormalAnimation");
+                scheduleOnce([this](float) { PrintBill(); }, kBillDelay, "PrintBill");
             }
             return true;
         }
@@ -692,27 +747,28 @@ void Phase_11_CaseCounter::PrintBill() {
     printSound_ = PlayEffect("bill come out from machine.mp3", true);
     PlayEffect("IT;S TIME TO PAY THE BILL .mp3");
     billText_->setString(formatText("%d.00", Total_Price));
-    bill_->runAction(
-        Sequence::create(MoveTo::create(1.0f, kBillOut), CallFunc::create([this] { HighLightEffect(); })));
-    scheduleOnce([this](float) { StopBill(); }, 1.2f, "StopBill");
-    scheduleOnce([this](float) { AfterEndBill(); }, 3.0f, "AfterEndBill");
+    bill_->runAction(Sequence::create(MoveTo::create(kBillOutTime, kBillOut),
+                                      CallFunc::create([this] { HighLightEffect(); })));
+    scheduleOnce([this](float) { StopBill(); }, kBillStopDelay, "StopBill");
+    scheduleOnce([this](float) { AfterEndBill(); }, kBillSpeechDelay, "AfterEndBill");
 }
 
 void Phase_11_CaseCounter::HighLightEffect() {
     if (billTaken_) return;
     billMachine_->runAction(RepeatForever::create(
-        Animate::create(Animation::create({"P11_Billmachin1.png", "P11_Billmachin.png"}, 0.15f))));
+        Animate::create(Animation::create({"P11_Billmachin1.png", "P11_Billmachin.png"}, kBillFrameTime))));
     billEdge_->setVisible(true);
     billEdge_->runAction(RepeatForever::create(
-        Animate::create(Animation::create({"BillCut_Anim9.png", "BillCut_Anim8.png"}, 0.15f))));
+        Animate::create(Animation::create({"BillCut_Anim9.png", "BillCut_Anim8.png"}, kBillFrameTime))));
 }
 
 void Phase_11_CaseCounter::StopBill() {
     Bill_Ready = true;
     if (printSound_ > 0) StopEffect(printSound_);
     if (billTaken_) return;
-    bill_->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.5f, 1.1f * kMeanScale), ScaleTo::create(0.5f, kMeanScale))));
+    bill_->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(kBillBeatTime, kPulseScale * kMeanScale),
+                                               ScaleTo::create(kBillBeatTime, kMeanScale))));
 }
 
 void Phase_11_CaseCounter::AfterEndBill() {
@@ -738,14 +794,14 @@ bool Phase_11_CaseCounter::takeBill(Vec2 p) {
     billMachine_->setTexture("P11_Billmachin.png");
     billEdge_->stopAllActions();
     billEdge_->setVisible(false);
-    bill_->setLocalZOrder(100);
+    bill_->setLocalZOrder(kTakenBillZ);
     bill_->stopAllActions();
     bill_->setScale(kMeanScale);
     billText_->setVisible(false);
     BillCutAnimation();
-    if (particles_) particles_->ResetParticle(false, {512, 384}, 1.0f);
+    if (particles_) particles_->ResetParticle(false, kScreenCentre, kShowerDelay);
     setTouchEnabled(false);
-    scheduleOnce([this](float) { Level_Done(); }, 5.0f, "Level_Done");
+    scheduleOnce([this](float) { Level_Done(); }, kRewardDelay, "Level_Done");
     return true;
 }
 
@@ -754,9 +810,9 @@ void Phase_11_CaseCounter::BillCutAnimation() {
     std::vector<std::string> frames;
     for (int i = 1; i <= 8; ++i)
         frames.push_back(formatText("BillCut_Anim%d.png", i));
-    bill_->runAction(Sequence::create(Animate::create(Animation::create(frames, 0.15f)),
-                                      MoveTo::create(1.0f, kBillTaken)));
-    billText_->runAction(Sequence::create(DelayTime::create(1.2f), Show::create()));
+    bill_->runAction(Sequence::create(Animate::create(Animation::create(frames, kBillFrameTime)),
+                                      MoveTo::create(kBillAwayTime, kBillTaken)));
+    billText_->runAction(Sequence::create(DelayTime::create(kBillTextDelay), Show::create()));
 }
 
 void Phase_11_CaseCounter::Level_Done() {
@@ -784,10 +840,10 @@ void Phase_11_CaseCounter::leave(float fade, bool homeButton) {
 }
 
 void Phase_11_CaseCounter::method_level() {
-    leave(1.5f, true);
+    leave(kHomeFade, true);
 }
 
 void Phase_11_CaseCounter::onKeyBack() {
     if (!isKeypadEnabled()) return;
-    leave(1.0f, false);
+    leave(kBackKeyFade, false);
 }
