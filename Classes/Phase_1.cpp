@@ -102,7 +102,7 @@ constexpr float kHintInterval = 3.0f;
 constexpr float kEntryVocalDelay = 0.5f;
 constexpr float kFirstReminderDelay = 0.5f; // the first pulse of the panel's entries
 constexpr float kVocalBusy = 2.0f;          // the entry vocal and the tool vocal
-constexpr float kPraiseDelay = 1.5f;        // the praise or the "not that one" after a pour
+constexpr float kAppreciationDelay = 1.5f;  // the praise or the "not that one" after a pour
 
 // A bin chosen: its scoop slides in and dips, its container rises.
 constexpr float kSelectTouchOff = 1.0f;
@@ -160,6 +160,7 @@ constexpr float kSink = 0.5f;
 constexpr float kRisePause = 0.2f;
 constexpr float kRise = 0.5f;
 constexpr float kWrongBlink = 0.1f;
+constexpr float kShowerDelay = 1.0f; // the completion shower, once every listed snack is got
 
 // Times of the result, counted from the moment the container is full.
 struct ResultTimes {
@@ -636,7 +637,7 @@ void Phase_1::Pour(bool fromTap) {
     }
     if (c < 2) {
         Fill_Count[bin] = c + 1;
-        scheduleOnce([this](float) { Appriciation_Right(); }, kPraiseDelay, "Appriciation_Right");
+        scheduleOnce([this](float) { Appriciation_Right(); }, kAppreciationDelay, "Appriciation_Right");
         hintAfterPour();
         return;
     }
@@ -775,7 +776,7 @@ void Phase_1::wanted(int bin, int slot, bool fromTap) {
     }
 
     // 7. cheer and hint
-    scheduleOnce([this](float) { Appriciation_Right(); }, kPraiseDelay, "Appriciation_Right");
+    scheduleOnce([this](float) { Appriciation_Right(); }, kAppreciationDelay, "Appriciation_Right");
     hintAfterPour();
 }
 
@@ -842,7 +843,7 @@ void Phase_1::unwanted(int bin) {
 
     // 4. touch stays off until the refused container is back (a jar's refusal ends at 4.6 s)
     Frame.TouchOffFor(kRefusedTouchOn);
-    scheduleOnce([this](float) { Appriciation_Wrong(); }, kPraiseDelay, "Appriciation_Wrong");
+    scheduleOnce([this](float) { Appriciation_Wrong(); }, kAppreciationDelay, "Appriciation_Wrong");
     hintAfterPour();
 }
 
@@ -904,5 +905,5 @@ void Phase_1::highlight_Panel_OBJ() {
 void Phase_1::Check_View_Done() {
     for (int slot : Wanted_Slot)
         if (slot != -1) return;
-    Frame.Complete(Particles, {0, 0}, 1.0f, false);
+    Frame.Complete(Particles, {0, 0}, kShowerDelay, false);
 }
