@@ -32,7 +32,7 @@ constexpr Vec2 kCakeButtonPlace{513, 706};
 constexpr Vec2 kSquirrelPlace{523.024719f, 9.565548f};
 constexpr float kSquirrelScaleX = 0.8f;
 constexpr Vec2 kPanelPicturePlace{931, 347}; // in the right panel's layer
-constexpr Vec2 kPanelGone{1300, 0};          // where PanelOut sends the panel
+constexpr Vec2 kPanelGone{1300, 0}; // where PanelOut sends the panel; it starts at kPanelOut, a unit higher
 constexpr Vec2 kSmokePlace{512.972778f, 213.198227f};
 constexpr Vec2 kSignStart{931, 347};
 constexpr Vec2 kCompletionSlot{66, 407};
