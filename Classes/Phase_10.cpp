@@ -2,6 +2,7 @@
 
 #include "CustomActions.h"
 #include "DepartmentVocals.h"
+#include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
 #include "SkeletonHelpers.h"
@@ -26,7 +27,7 @@ constexpr float kPanelReminderDelay = 1.0f; // the side panel's reminder pulse a
 constexpr float kEntryVocalDelay = 0.5f;
 constexpr float kIdleCycleStart = 1.2f; // the cat's idle cycle begins after the build
 constexpr float kIdleCycleInterval = 1.0f;
-constexpr float kPulseStep = 0.2f;          // each way of a tool, swatch, button or icon pulse
+constexpr float kPulseStep = 0.2f;          // each way of the hint's and the wrong icon's beats
 constexpr float kSwatchFanOutTime = 0.3f;   // swatches leave the tool and grow
 constexpr float kSwatchFadeInTime = 0.5f;   // then become usable (opacity 255)
 constexpr float kSwatchFoldTime = 0.3f;     // back into the tool after a wrong use
@@ -135,7 +136,7 @@ bool Phase_10::init() {
     setClassName("Phase_10");
 
     DepartmentFrameValues values;
-    values.Department = 10;
+    values.Department = kMakeupDepartment;
     values.ClassName = "Phase_10";
     values.ScrollZ = 5;
     values.ScrollStartScale = 0;
@@ -256,7 +257,7 @@ void Phase_10::Left_Panel_Create() {
     WhichPanel1 = -1;
     Frame.OwnColumns.clear();
     for (int c = 0; c <= 15; ++c) {
-        if (Items_To_Get[10][c] == 0) continue;
+        if (Items_To_Get[kMakeupDepartment][c] == 0) continue;
         // The hub lists one makeup item at most; later cells are not counted.
         WhichPanel1 = c - 1;
         Total_Item = 1;
@@ -286,16 +287,12 @@ void Phase_10::Create_Scroll() {
 
 void Phase_10::Scroll_Action(MenuItem* item) {
     if (!item) return;
-    auto pulseButton = [](Node* button) {
-        button->runAction(
-            Sequence::create(ScaleTo::create(kPulseStep, 1.1f * u), ScaleTo::create(kPulseStep, u)));
-    };
     if (item->getTag() == kPanelUpTag && Frame.UpButton && Frame.UpButton->getOpacity() == 255) {
         PutSound();
-        pulseButton(item);
+        DepartmentFrame::Pulse(item, 1.1f * u, u);
     } else if (item->getTag() == kPanelDownTag && Frame.DownButton && Frame.DownButton->getOpacity() == 255) {
         TapSound();
-        pulseButton(item);
+        DepartmentFrame::Pulse(item, 1.1f * u, u);
     }
     Frame.Scroll_Action(item);
 }
@@ -409,10 +406,6 @@ void Phase_10::ChangeLipstickColor() {
 // Touches
 // ================================================================================================
 
-void Phase_10::pulseSprite(Sprite* sprite) {
-    sprite->runAction(Sequence::create(ScaleTo::create(kPulseStep, 1.1f), ScaleTo::create(kPulseStep, 1.0f)));
-}
-
 bool Phase_10::onTouchBegan(const Touch& touch) {
     Frame.Touch_Point = convertToNodeSpace(touch.location);
     Frame.Touch_Begin_Point = Frame.Touch_Point;
@@ -421,7 +414,7 @@ bool Phase_10::onTouchBegan(const Touch& touch) {
         Sprite* tool = tools_[t];
         if (tool->getBoundingBox().containsPoint(p) && tool->getOpacity() == 255) {
             TapSound();
-            pulseSprite(tool);
+            DepartmentFrame::Pulse(tool, 1.1f, 1.0f);
             Chosen_Tool = t;
             TextureChangeOnTap();
             Open_Tool = t;
@@ -431,7 +424,7 @@ bool Phase_10::onTouchBegan(const Touch& touch) {
         if (swatch->getBoundingBox().containsPoint(p) && swatch->getOpacity() == 255 &&
             swatch->getScaleX() == u && swatch->getNumberOfRunningActions() == 0) {
             TapSound();
-            pulseSprite(swatch);
+            DepartmentFrame::Pulse(swatch, 1.1f, 1.0f);
             Chosen_Colour = t;
             Show_Brush();
             Is_Dragging = true;

@@ -129,7 +129,6 @@ class Phase_10 : public cw::Layer {
 
   private:
     void stopIdleCycle();
-    void pulseSprite(cw::Sprite* sprite);
     cw::Sprite* carried() const;
     void applyBrush();
     void applyLipstick();

@@ -20,7 +20,7 @@ constexpr float kPanelReminderDelay = 0.5f;
 constexpr float kEntryVocalDelay = 0.5f;
 constexpr float kIdleStart = 0.2f;     // the character's idle play begins after it is built
 constexpr float kIdleInterval = 2.5f;  // idle play is topped up this often
-constexpr float kPulseStep = 0.2f;     // each way of a hint or button pulse
+constexpr float kPulseStep = 0.2f;     // each way of the hint's pulse
 constexpr float kToBodyTime = 0.2f;    // a piece goes onto the character
 constexpr float kHomeTime = 0.2f;      // a piece goes back to its hanger
 constexpr float kVocalDelay = 1.5f;    // the vocal after a piece is put on
@@ -273,16 +273,12 @@ void Phase_8::Create_Json() {
 
 void Phase_8::Scroll_Action(MenuItem* item) {
     if (!item) return;
-    auto pulse = [this](Node* button) {
-        button->runAction(Sequence::create(ScaleTo::create(kPulseStep, 1.1f * uniform_),
-                                           ScaleTo::create(kPulseStep, uniform_)));
-    };
     if (item->getTag() == kPanelUpTag && Frame.UpButton && Frame.UpButton->getOpacity() == 255) {
         PutSound();
-        pulse(Frame.UpButton);
+        DepartmentFrame::Pulse(Frame.UpButton, 1.1f * uniform_, uniform_);
     } else if (item->getTag() == kPanelDownTag && Frame.DownButton && Frame.DownButton->getOpacity() == 255) {
         TapSound();
-        pulse(Frame.DownButton);
+        DepartmentFrame::Pulse(Frame.DownButton, 1.1f * uniform_, uniform_);
     }
     Frame.Scroll_Action(item);
 }
