@@ -264,3 +264,131 @@ TEST(RenderClipTest, NearlyWholePixelSizesDrawTexelForTexel) {
         EXPECT_EQ(px[2], blue ? 255 : 0) << "column " << x;
     }
 }
+
+namespace {
+
+// A picture whose every texel differs from its neighbours, so that a quad shifted or stretched by one
+// texel shows. `margin` texels round the edge are fully transparent; `alpha` is the inner texels'.
+cw::RefPtr<cw::Texture> patternTexture(int w, int h, int margin, uint8_t alpha) {
+    auto t = cw::Texture::createBlank(w, h, {0, 0, 0, 0});
+    SDL_Surface* s = t->surface();
+    for (int y = margin; y < h - margin; ++y)
+        for (int x = margin; x < w - margin; ++x) {
+            const auto a = uint8_t(alpha == 255 ? 255 : std::min(255, alpha + (x * 7 + y * 3) % 60));
+            static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+                SDL_MapRGBA(s->format, uint8_t(x * 37), uint8_t(y * 53), uint8_t((x ^ y) * 29), a);
+        }
+    return t;
+}
+
+} // namespace
+
+// Skipping what is off the target, cutting transparent margins and drawing opaque pictures unblended
+// must not change one pixel, at any scale, rotation, mirroring, opacity, blend mode or texture rect.
+TEST(RenderShortcutTest, GlShortcutsLeaveEveryPixelAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "GL driver under LeakSanitizer";
+#endif
+    cw::setLogQuiet(true);
+    cw::testing::HarnessOptions o;
+    o.resourceDir = CW_TEST_DATA "/particles";
+    cw::testing::Harness h(o);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+    // Made as the game makes its window (SDL makes it a GL one for the renderer).
+    SDL_Window* w = SDL_CreateWindow("t", 0, 0, 1024, 768, SDL_WINDOW_HIDDEN);
+    if (!w) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no GL window: " << SDL_GetError();
+    }
+    {
+        auto r = cw::SdlRenderer::createForWindow(w, false);
+        ASSERT_TRUE(r);
+        if (!r->batchesQuads()) GTEST_SKIP() << "renderer is " << r->driverName();
+        cw::SdlRenderer* raw = r.get();
+        h.director().setRenderer(std::move(r));
+
+        const auto margins = patternTexture(41, 29, 6, 90);
+        const auto opaque = patternTexture(37, 23, 0, 255);
+        const auto empty = patternTexture(16, 16, 8, 255); // nothing but margin
+        auto scene = cw::Scene::create();
+        struct Case {
+            const cw::RefPtr<cw::Texture>* texture;
+            float x, y, scaleX, scaleY, rotation;
+            uint8_t opacity;
+            cw::BlendMode blend;
+            bool flipX;
+        };
+        const cw::BlendMode alpha = cw::BlendMode::Alpha;
+        const Case cases[] = {
+            {&opaque, 0, 0, 40, 40, 0, 255, cw::BlendMode::Alpha, false}, // opaque backdrop over all
+            {&margins, 100, 650, 1, 1, 0, 255, alpha, false},
+            {&margins, 220, 650, 0.73f, 0.73f, 0, 255, alpha, false},
+            {&margins, 340, 650, 1.37f, 2.11f, 0, 255, alpha, true},
+            {&margins, 480, 650, 3.3f, 3.3f, 17, 255, alpha, false},
+            {&margins, 640, 650, 2.5f, 2.5f, 90, 200, alpha, false},
+            {&margins, 800, 650, -1.9f, 1.4f, 180, 255, alpha, false},
+            {&margins, 930, 650, 2.3f, 0.6f, 30, 255, alpha, false}, // skewed under rotation
+            {&margins, 100, 400, 4.1f, 4.1f, 0, 255, cw::BlendMode::Additive, false},
+            {&margins, 300, 400, 4.1f, 4.1f, 0, 255, cw::BlendMode::Multiply, false},
+            {&margins, 500, 400, 4.1f, 4.1f, 45, 255, cw::BlendMode::None, false},
+            {&margins, -60, 400, 5.7f, 5.7f, 0, 255, alpha, false}, // partly off the left edge
+            {&margins, 1100, 400, 2, 2, 0, 255, alpha, false},      // wholly off the right edge
+            {&opaque, 700, 400, 2.7f, 1.9f, 0, 255, alpha, false},
+            {&opaque, 880, 400, 2.7f, 1.9f, 0, 254, alpha, false},
+            {&opaque, 700, 180, 3.1f, 3.1f, 33, 255, alpha, true},
+            {&opaque, 1020, 180, 3, 3, 0, 255, alpha, false}, // mostly off the right edge
+            {&empty, 400, 180, 3, 3, 0, 255, alpha, false},
+            {&empty, 500, 180, 3, 3, 0, 255, cw::BlendMode::None, false}, // its transparent black shows
+        };
+        for (const Case& c : cases) {
+            auto s = cw::Sprite::createWithTexture(*c.texture);
+            s->setPosition(c.x, c.y);
+            s->setScaleX(c.scaleX);
+            s->setScaleY(c.scaleY);
+            s->setRotation(c.rotation);
+            s->setOpacity(c.opacity);
+            s->setBlendMode(c.blend);
+            s->setFlippedX(c.flipX);
+            scene->addChild(s);
+        }
+        // A sub-rectangle reaching into the margin, and one inside the opaque part.
+        auto part = cw::Sprite::createWithTexture(margins);
+        part->setTextureRect({2, 3, 20, 15});
+        part->setPosition(250, 180);
+        part->setScale(3.7f);
+        scene->addChild(part);
+        auto inner = cw::Sprite::createWithTexture(margins);
+        inner->setTextureRect({9, 8, 13, 11});
+        inner->setPosition(150, 180);
+        inner->setScale(2.9f);
+        scene->addChild(inner);
+        h.run(scene);
+        h.stepFrames(1);
+
+        auto frame = [&](bool shortcuts) {
+            raw->setDrawShortcuts(shortcuts);
+            raw->captureNextFrame();
+            h.director().drawFrame();
+            Pixels p;
+            EXPECT_TRUE(raw->readPixels(p.rgb, p.w, p.h));
+            return p;
+        };
+        const Pixels plain = frame(false);
+        const Pixels quick = frame(true);
+        ASSERT_EQ(plain.rgb.size(), size_t(1024) * 768 * 3);
+        ASSERT_EQ(quick.rgb.size(), plain.rgb.size());
+        size_t differing = 0, firstDiffering = 0;
+        for (size_t i = 0; i < plain.rgb.size(); ++i)
+            if (plain.rgb[i] != quick.rgb[i] && differing++ == 0) firstDiffering = i;
+        EXPECT_EQ(differing, 0u) << "first at pixel " << firstDiffering / 3 % 1024 << ", "
+                                 << firstDiffering / 3 / 1024;
+        // The scene drew what it should: the backdrop everywhere, and the empty picture with no blending
+        // punched a black square into it.
+        EXPECT_FALSE(plain.near(20, 20, 0, 0, 0, 0));
+        EXPECT_TRUE(plain.near(500, 180, 0, 0, 0, 0));
+        h.director().setRenderer(std::make_unique<cw::NullRenderer>());
+    }
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

@@ -38,6 +38,35 @@ SDL_Color sdlColor(Color4B c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
 }
 
+// Whether every texel is opaque, and the smallest texel rectangle holding every texel that is not fully
+// transparent (empty when none is). `surface` is RGBA32: the alpha byte comes fourth in every pixel.
+SdlRenderer::Coverage measureCoverage(const SDL_Surface* surface) {
+    SdlRenderer::Coverage c;
+    c.opaque = true;
+    int x0 = surface->w, y0 = surface->h, x1 = 0, y1 = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const uint8_t* row =
+            static_cast<const uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < surface->w; ++x) {
+            const uint8_t a = row[size_t(x) * 4 + 3];
+            if (a != 255) c.opaque = false;
+            if (a != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0) x0 = y0 = x1 = y1 = 0;
+    c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+    return c;
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync,
@@ -97,6 +126,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [texture, entry] : foreign_)
         SDL_DestroyTexture(entry.second);
     foreign_.clear();
+    coverage_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -148,6 +178,7 @@ void SdlRenderer::releaseDevice(void* owner, void* handle) {
     auto it = self->owned_.find(t);
     if (it != self->owned_.end() && self->batchTexture_ == it->second) self->flushBatch();
     self->owned_.erase(t);
+    self->forgetCoverage(t);
     SDL_DestroyTexture(t);
 }
 
@@ -166,6 +197,7 @@ SDL_Texture* SdlRenderer::deviceTexture(Texture* texture) {
         texture->deviceOwner = this;
         texture->deviceRelease = &SdlRenderer::releaseDevice;
         owned_[t] = texture;
+        if (batching_) coverage_[t] = measureCoverage(texture->surface());
         texture->releasePixels(); // the device copy is enough; decoded again if ever needed
         return t;
     }
@@ -174,7 +206,24 @@ SDL_Texture* SdlRenderer::deviceTexture(Texture* texture) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, texture->surface());
     if (!t) return nullptr;
     foreign_[texture] = {RefPtr<Texture>(texture), t};
+    if (batching_) coverage_[t] = measureCoverage(texture->surface());
     return t;
+}
+
+const SdlRenderer::Coverage* SdlRenderer::coverageOf(SDL_Texture* t) {
+    if (t == lastCoverageTexture_) return lastCoverage_;
+    auto it = coverage_.find(t);
+    lastCoverageTexture_ = t;
+    lastCoverage_ = it == coverage_.end() ? nullptr : &it->second;
+    return lastCoverage_;
+}
+
+void SdlRenderer::forgetCoverage(SDL_Texture* t) {
+    coverage_.erase(t);
+    if (lastCoverageTexture_ == t) {
+        lastCoverageTexture_ = nullptr;
+        lastCoverage_ = nullptr;
+    }
 }
 
 void SdlRenderer::applyBlend(SDL_Texture* t, BlendMode blend) {
@@ -210,22 +259,16 @@ void SdlRenderer::drawQuad(Texture* texture, const Rect& src, const Vec2 corners
 
     const Vec2 bl = toScreen(corners[0]), br = toScreen(corners[1]), tr = toScreen(corners[2]),
                tl = toScreen(corners[3]);
+    // Wholly off the target (most of a long scrolling strip): nothing of it would show.
+    if (shortcuts_ &&
+        (std::max({bl.x, br.x, tr.x, tl.x}) <= 0 || std::min({bl.x, br.x, tr.x, tl.x}) >= float(outW_) ||
+         std::max({bl.y, br.y, tr.y, tl.y}) <= 0 || std::min({bl.y, br.y, tr.y, tl.y}) >= float(outH_)))
+        return;
 
     if (batching_) {
-        if (batchTexture_ != texture || batchBlend_ != blend) {
-            flushBatch();
-            batchTexture_ = texture;
-            batchBlend_ = blend;
-        }
-        const int base = int(batchVertices_.size());
-        const SDL_Color c = sdlColor(color);
-        const float U0 = u0 / tw, U1 = u1 / tw, V0 = v0 / th, V1 = v1 / th;
-        batchVertices_.push_back({{bl.x, bl.y}, c, {U0, V1}});
-        batchVertices_.push_back({{br.x, br.y}, c, {U1, V1}});
-        batchVertices_.push_back({{tr.x, tr.y}, c, {U1, V0}});
-        batchVertices_.push_back({{tl.x, tl.y}, c, {U0, V0}});
-        for (int i : {0, 1, 2, 0, 2, 3})
-            batchIndices_.push_back(base + i);
+        if (showsNothing(t, blend, u0, v0, u1, v1)) return;
+        batchQuad(texture, effectiveBlend(t, blend, color), u0 / tw, v0 / th, u1 / tw, v1 / th, bl, br, tr,
+                  tl, sdlColor(color));
         return;
     }
 
@@ -269,6 +312,40 @@ void SdlRenderer::drawQuad(Texture* texture, const Rect& src, const Vec2 corners
     SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
 }
 
+BlendMode SdlRenderer::effectiveBlend(SDL_Texture* t, BlendMode blend, Color4B color) {
+    // Blending an opaque texel at full opacity gives the texel itself: drawn unblended, the GL driver
+    // need not read what lies below, and may drop what an opaque quad covers altogether.
+    if (!shortcuts_ || blend != BlendMode::Alpha || color.a != 255) return blend;
+    const Coverage* c = coverageOf(t);
+    return c && c->opaque ? BlendMode::None : blend;
+}
+
+bool SdlRenderer::showsNothing(SDL_Texture* t, BlendMode blend, float u0, float v0, float u1, float v1) {
+    // Fully transparent texels change nothing under alpha or additive blending. (Cutting a quad down
+    // to the texels that show would move where texel edges fall by a rounding error, and a pixel
+    // centre exactly on an edge, common at half-pixel positions, would then pick the other texel.)
+    if (!shortcuts_ || (blend != BlendMode::Alpha && blend != BlendMode::Additive)) return false;
+    const Coverage* c = coverageOf(t);
+    if (!c) return false;
+    return u1 <= float(c->x0) || u0 >= float(c->x1) || v1 <= float(c->y0) || v0 >= float(c->y1);
+}
+
+void SdlRenderer::batchQuad(Texture* texture, BlendMode blend, float U0, float V0, float U1, float V1,
+                            Vec2 bl, Vec2 br, Vec2 tr, Vec2 tl, SDL_Color c) {
+    if (batchTexture_ != texture || batchBlend_ != blend) {
+        flushBatch();
+        batchTexture_ = texture;
+        batchBlend_ = blend;
+    }
+    const int base = int(batchVertices_.size());
+    batchVertices_.push_back({{bl.x, bl.y}, c, {U0, V1}});
+    batchVertices_.push_back({{br.x, br.y}, c, {U1, V1}});
+    batchVertices_.push_back({{tr.x, tr.y}, c, {U1, V0}});
+    batchVertices_.push_back({{tl.x, tl.y}, c, {U0, V0}});
+    for (int i : {0, 1, 2, 0, 2, 3})
+        batchIndices_.push_back(base + i);
+}
+
 void SdlRenderer::drawAxisAligned(SDL_Texture* t, float u0, float v0, float u1, float v1, Vec2 topLeft,
                                   float w, float h) {
     const float px = w / (u1 - u0), py = h / (v1 - v0); // screen pixels per texel
@@ -298,7 +375,6 @@ void SdlRenderer::drawAxisAligned(SDL_Texture* t, float u0, float v0, float u1, 
 
 void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, BlendMode blend) {
-    flushBatch();
     if (!vertices || vertexCount <= 0 || indexCount <= 0 || !indices) return;
     for (int i = 0; i < indexCount; ++i) {
         if (indices[i] < 0 || indices[i] >= vertexCount) {
@@ -311,6 +387,24 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
     }
     SDL_Texture* t = texture ? deviceTexture(texture) : nullptr;
     if (texture && !t) return;
+    if (batching_ && t) {
+        // Textured meshes join the quad batch: one skeleton's slots mostly share one atlas.
+        if (batchTexture_ != texture || batchBlend_ != blend) {
+            flushBatch();
+            batchTexture_ = texture;
+            batchBlend_ = blend;
+        }
+        const int base = int(batchVertices_.size());
+        for (int i = 0; i < vertexCount; ++i) {
+            const Vec2 p = toScreen(vertices[i].position);
+            batchVertices_.push_back(
+                {{p.x, p.y}, sdlColor(vertices[i].color), {vertices[i].uv.x, vertices[i].uv.y}});
+        }
+        for (int i = 0; i < indexCount; ++i)
+            batchIndices_.push_back(base + indices[i]);
+        return;
+    }
+    flushBatch();
     scratch_.resize(size_t(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
         const Vec2 p = toScreen(vertices[i].position);

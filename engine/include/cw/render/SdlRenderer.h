@@ -54,6 +54,18 @@ class SdlRenderer final : public Renderer {
     const char* driverName() const;
     bool batchesQuads() const { return batching_; }
     void setBatching(bool on) { batching_ = on; }
+    // Shortcuts that leave the picture unchanged (on by default): quads wholly off the target are
+    // skipped; when batching, so are quads showing only fully transparent texels, and opaque pictures at
+    // full opacity are drawn unblended. Off only to check that they change nothing.
+    void setDrawShortcuts(bool on) { shortcuts_ = on; }
+
+    // What a device texture's pixels hold, measured once when it is made (batching renderers): whether
+    // every texel is opaque, and the texel rectangle [x0, x1) x [y0, y1) outside which all are fully
+    // transparent (empty when all are).
+    struct Coverage {
+        bool opaque = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
 
   private:
     SdlRenderer() = default;
@@ -68,6 +80,17 @@ class SdlRenderer final : public Renderer {
                          float h);
     void updateScale();
     void applyBlend(SDL_Texture* t, BlendMode blend);
+    const Coverage* coverageOf(SDL_Texture* t);
+    void forgetCoverage(SDL_Texture* t);
+    // The blend mode that draws the same pixels most cheaply (opaque texels at full opacity: none).
+    BlendMode effectiveBlend(SDL_Texture* t, BlendMode blend, Color4B color);
+    // True when texels [u0,u1) x [v0,v1) are all fully transparent and the blend mode leaves what is
+    // below them as it was.
+    bool showsNothing(SDL_Texture* t, BlendMode blend, float u0, float v0, float u1, float v1);
+    // Appends a quad (normalised texture coordinates) to the batch, drawing the batch first when the
+    // texture or blend mode changes.
+    void batchQuad(Texture* texture, BlendMode blend, float U0, float V0, float U1, float V1, Vec2 bl,
+                   Vec2 br, Vec2 tr, Vec2 tl, SDL_Color c);
     Vec2 toScreen(Vec2 world) const { return {world.x * sx_, (design_.height - world.y) * sy_}; }
 
     SDL_Renderer* renderer_ = nullptr;
@@ -82,12 +105,17 @@ class SdlRenderer final : public Renderer {
     float sx_ = 1, sy_ = 1;
     int outW_ = 0, outH_ = 0;
     bool batching_ = false;
+    bool shortcuts_ = true;
     bool inFrame_ = false;
 
     // Device textures this renderer made for textures it owns the slot of, by handle.
     std::unordered_map<SDL_Texture*, Texture*> owned_;
     // Textures whose slot belongs to another renderer (a second target drawing the same sprites).
     std::unordered_map<Texture*, std::pair<RefPtr<Texture>, SDL_Texture*>> foreign_;
+    // Coverage of every device texture made while batching, and the last one looked up.
+    std::unordered_map<SDL_Texture*, Coverage> coverage_;
+    SDL_Texture* lastCoverageTexture_ = nullptr;
+    const Coverage* lastCoverage_ = nullptr;
 
     // Quad batch (GL) and scratch buffers reused every frame.
     Texture* batchTexture_ = nullptr;
