@@ -53,6 +53,7 @@ constexpr Vec2 kCatPlace{462, -250};
 constexpr float kCatScaleX = 0.8f, kCatScaleY = 1.0f;
 constexpr float kCarryLift = 50;     // a carried item sits this far above the finger
 constexpr float kWrongIconDrop = 30; // the wrong icon sits this far below the swatch place
+constexpr Vec2 kSignOffset{25, -25}; // the right sign from its panel slot
 constexpr float kSignScale = 0.75f;  // the right sign's size once shown
 constexpr Vec2 kLastBurstPlace{71, 405};
 constexpr int kBackgroundZ = 0, kCatZ = 3, kToolPanelZ = 4, kNecklaceZ = 25, kCarriedZ = 30, kWrongIconZ = 55,
@@ -141,7 +142,7 @@ bool Phase_10::init() {
     values.ScrollZ = 5;
     values.ScrollStartScale = 0;
     values.RightSigns = DepartmentFrameValues::Signs::OnLayer;
-    values.SignOffset = {25, -25};
+    values.SignOffset = kSignOffset;
     values.SignTagBase = kRightTag;
     values.SignsFollowPaging = false;
     // Own entry: the silent put sound, a pulse and the item's name; other entries do nothing.
@@ -188,7 +189,7 @@ bool Phase_10::init() {
 
 void Phase_10::Create_Background() {
     auto bg = Sprite::create("P10_Bkg.png");
-    bg->setPosition(512, 384);
+    bg->setPosition(kScreenCentre);
     const Size size = bg->getContentSize();
     if (size.width > 0 && size.height > 0) bg->setScale(1024 / size.width, 768 / size.height);
     addChild(bg, kBackgroundZ);
@@ -656,7 +657,7 @@ void Phase_10::Level_Complete() {
     completing_ = true;
     // The shower and every non-zero cell of row 10 at -1; back key, touch and panel stay off. The
     // frame's return after 1.0 s is replaced by ReplaceScene after 2.0 s.
-    Frame.Complete(P10_Prtcl[0], {512, 384}, 0, true);
+    Frame.Complete(P10_Prtcl[0], kScreenCentre, 0, true);
     unschedule("Navigate");
     scheduleOnce([this](float) { ReplaceScene(); }, kReturnDelay, "ReplaceScene");
 }

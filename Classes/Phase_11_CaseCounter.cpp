@@ -100,6 +100,30 @@ constexpr int kTrack = 1;
 // A price is 30..35.
 constexpr int kLowestPrice = 30, kPriceSpread = 6;
 
+// The counter's furniture, in the order it is added (a later piece is drawn over an earlier one of the
+// same z-order); each at the screen scale or at the mean scale.
+struct FurniturePiece {
+    const char* picture;
+    Vec2 at;
+    int z;
+    bool screenScale;
+};
+constexpr FurniturePiece kFurniture[] = {
+    {"P11_Floor.png", {512, 158}, 0, true},
+    {"P11_DeskCounter.png", {512, 272}, 10, true},
+    {"Phase11_MoneyDisplay.png", {548, 431}, 12, false},
+    {"P11_Billmachin.png", {485, 326}, 12, false},
+    {"P11_ScanerMachin.png", {359, 382}, 10, false},
+    {"P11_LightScan.png", {432, 411}, 10, false},
+    {"P11_LightMachin.png", {233, 329}, 10, false},
+    {"p11_basketAngel3.png", {1017, 83}, 10, false},
+    {"p11_basketAngel4.png", {659, 95}, 10, false},
+    {"P11_BasketBack.png", {843, 111}, 10, false},
+    {"P11_basketFront.png", {843, 67}, 21, false},
+    {"p11_basketAngel1.png", {997, 77}, 21, false},
+    {"p11_basketAngel2.png", {685, 78}, 21, false},
+};
+
 // Rows of the money table by value.
 constexpr int kRow1 = 0, kRow2 = 1, kRow5 = 2, kRow10 = 3, kRow20 = 4, kRow50 = 5, kRow100 = 6;
 
@@ -260,28 +284,7 @@ bool Phase_11_CaseCounter::init() {
 }
 
 void Phase_11_CaseCounter::Create_Objects() {
-    struct Piece {
-        const char* picture;
-        Vec2 at;
-        int z;
-        bool screenScale;
-    };
-    static const Piece kFurniture[] = {
-        {"P11_Floor.png", {512, 158}, 0, true},
-        {"P11_DeskCounter.png", {512, 272}, 10, true},
-        {"Phase11_MoneyDisplay.png", {548, 431}, 12, false},
-        {"P11_Billmachin.png", {485, 326}, 12, false},
-        {"P11_ScanerMachin.png", {359, 382}, 10, false},
-        {"P11_LightScan.png", {432, 411}, 10, false},
-        {"P11_LightMachin.png", {233, 329}, 10, false},
-        {"p11_basketAngel3.png", {1017, 83}, 10, false},
-        {"p11_basketAngel4.png", {659, 95}, 10, false},
-        {"P11_BasketBack.png", {843, 111}, 10, false},
-        {"P11_basketFront.png", {843, 67}, 21, false},
-        {"p11_basketAngel1.png", {997, 77}, 21, false},
-        {"p11_basketAngel2.png", {685, 78}, 21, false},
-    };
-    for (const Piece& p : kFurniture) {
+    for (const FurniturePiece& p : kFurniture) {
         Sprite* sprite = AddSprite(this, p.picture, p.at, p.z, p.screenScale ? kScreenScale : kMeanScale);
         const std::string name = p.picture;
         if (name == "P11_Billmachin.png") billMachine_ = sprite;

@@ -40,7 +40,6 @@ constexpr float kPandaScale = 0.7f;  // times the uniform scale
 constexpr Vec2 kShadowPlace{3, 22};  // in the character's space, behind it
 constexpr float kCarryLift = 50;     // a dragged piece sits this far above the finger
 constexpr Vec2 kSignOffset{25, -25}; // the right sign from its panel slot
-constexpr Vec2 kShowerPlace{512, 384};
 constexpr int kRoomZ = 1, kHangerZ = 2, kPieceZ = 3, kPandaZ = 11, kCarriedZ = 50, kItemNameTimerZ = 55,
               kParticleZ = 100;
 
@@ -563,5 +562,5 @@ void Phase_8::Level_Complete() {
     Frame.Show_Right_Sign(0, 0, kSignGrowTime);
     if (P8_Prtcl[0]) P8_Prtcl[0]->ResetParticle(false, signPoint, 0);
     // Back key, panel and touch off, the shower, row 8 marked got, Navigate after 1.0 s.
-    Frame.Complete(P8_Prtcl[1], kShowerPlace, kShowerDelay, true);
+    Frame.Complete(P8_Prtcl[1], kScreenCentre, kShowerDelay, true);
 }
