@@ -38,7 +38,6 @@ constexpr float kRightSignDelay = 0.5f; // the right sign and the sparkle sound 
 constexpr float kCloseDelay = 0.5f;     // from the third layer to the closing
 constexpr float kCompletionShowerDelay = 0.1f;
 constexpr float kReturnDelay = 1.0f; // from PhaseComplete to Transition
-constexpr float kScrollOutTime = 0.5f;
 
 // The burger closing: each part moves by its squeeze, holds, and drops a little further.
 constexpr float kSqueezeTime = 0.1f;
@@ -304,11 +303,6 @@ void Burger_View::Create_Scroll() {
     }
     Frame.Total_Item = 3;
     Frame.Scroll_Counter = kPanelPageSize;
-}
-
-void Burger_View::Scroll_Out() {
-    if (Frame.ScrollLayer)
-        Frame.ScrollLayer->runAction(EaseBounceIn::create(ScaleTo::create(kScrollOutTime, 0.0f)));
 }
 
 void Burger_View::Scroll_Action(MenuItem* item) {

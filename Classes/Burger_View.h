@@ -28,8 +28,7 @@ class Burger_View : public cw::Layer {
     // --- the side panel ---
     void Create_Scroll();
     void Scroll_In() { Frame.Scroll_In(); }
-    // Scale-to 0 over 0.5 s with bounce-in on the scroll layer.
-    void Scroll_Out();
+    void Scroll_Out() { Frame.Scroll_Out(); }
     void Enable_Scroll() { Frame.Enable_Scroll(); }
     void Disable_Scroll() { Frame.Disable_Scroll(); }
     void Scroll_Action(cw::MenuItem* item);

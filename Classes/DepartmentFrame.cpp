@@ -29,6 +29,7 @@ constexpr uint8_t kInactive = 150;
 constexpr float kBackKeyDelay = 3.0f;   // the back key comes on this long after the build
 constexpr float kPageLock = 1.0f;       // the panel menu stays off during a page change
 constexpr float kScrollInTime = 0.5f;   // the panel grows in
+constexpr float kScrollOutTime = 0.5f;  // and shrinks away
 constexpr float kEntryHideTime = 0.5f;  // an entry of the old page shrinks away,
 constexpr float kEntryShowDelay = 0.5f; // then one of the new page grows
 constexpr float kEntryShowTime = 0.5f;
@@ -247,6 +248,11 @@ void DepartmentFrame::Scroll_In() {
     ScrollLayer->runAction(cw::EaseBounceOut::create(cw::ScaleTo::create(kScrollInTime, 1.0f)));
 }
 
+void DepartmentFrame::Scroll_Out() {
+    if (!ScrollLayer) return;
+    ScrollLayer->runAction(cw::EaseBounceIn::create(cw::ScaleTo::create(kScrollOutTime, 0.0f)));
+}
+
 void DepartmentFrame::Create_Home_Button() {
     HomeButton = cw::MenuItemImage::create("Setting_2_1.png", "Setting_2_1.png",
                                            [this](cw::MenuItem*) { method_level(); });
@@ -397,8 +403,12 @@ void DepartmentFrame::Disable_Scroll_For(float seconds) {
     owner_->scheduleOnce([this](float) { Enable_Scroll(); }, seconds, "Enable_Scroll");
 }
 
+bool DepartmentFrame::First_Page_On_Show() const {
+    return UpButton && UpButton->getOpacity() == kInactive;
+}
+
 void DepartmentFrame::Common_Panel_Zoom() {
-    if (!UpButton || UpButton->getOpacity() != kInactive) return;
+    if (!First_Page_On_Show()) return;
     for (int k = 0; k < std::min(Total_Item, int(Entries.size())); ++k) {
         if (Is_Entry_Got(k)) continue;
         Remind_Entry(Entries[k], values_.ZoomDelay);

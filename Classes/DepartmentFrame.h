@@ -118,6 +118,8 @@ class DepartmentFrame {
     void Create_Panel();
     // Scale-to 1 over 0.5 s with bounce-out on the scroll layer.
     void Scroll_In();
+    // Scale-to 0 over 0.5 s with bounce-in on the scroll layer.
+    void Scroll_Out();
     // Home button "Setting_2_1.png", tag 1001, scale (0.8, 1.0), alone in a menu at (60, 700), z 1000.
     void Create_Home_Button();
 
@@ -131,6 +133,8 @@ class DepartmentFrame {
     void Disable_Scroll_For(float seconds);
     // Pulses the own entries whose sign is not shown, while the first page is on show.
     void Common_Panel_Zoom();
+    // Whether the first page is on show (the up button is there and inactive).
+    bool First_Page_On_Show() const;
     // The reminder pulse of one entry button: after `delay`, three beats to 0.85 and back to 0.75,
     // 0.1 s each way.
     static void Remind_Entry(cw::Node* entry, float delay);

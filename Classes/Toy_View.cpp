@@ -20,7 +20,6 @@ constexpr float kFlareTurnTime = 3.0f;       // the flare turns once round in th
 constexpr float kSecondReminderDelay = 3.0f; // the reminder pulse runs at once and again after this
 constexpr float kReminderDelay = 0.1f;       // before each reminder pulse
 constexpr float kItemNameTime = 2.5f;        // a panel entry says its toy's name at most this often
-constexpr float kScrollOutTime = 0.5f;
 // A found toy, from its release.
 constexpr float kZoomSoundTime = 0.13f;
 constexpr float kRightSoundDelay = 1.0f; // after the zoom sound
@@ -245,11 +244,6 @@ void Toy_View::Left_Panel_Create() {
     Frame.Total_Item = Total_Item;
 }
 
-void Toy_View::Scroll_Out() {
-    if (Frame.ScrollLayer)
-        Frame.ScrollLayer->runAction(EaseBounceIn::create(ScaleTo::create(kScrollOutTime, 0.0f)));
-}
-
 // ================================================================================================
 // The panel and vocals
 // ================================================================================================
@@ -270,8 +264,7 @@ void Toy_View::entryTap(int k, MenuItem* item) {
 }
 
 void Toy_View::Common_Panel_Zoom() {
-    // Only while the first page is on show (the up button inactive).
-    if (!Frame.UpButton || Frame.UpButton->getOpacity() != 150) return;
+    if (!Frame.First_Page_On_Show()) return;
     for (int k = 0; k < Total_Item && k < int(Frame.Entries.size()); ++k)
         DepartmentFrame::Remind_Entry(Frame.Entries[size_t(k)], kReminderDelay);
 }

@@ -34,8 +34,7 @@ class Toy_View : public cw::Layer {
     void SetToyposition();
     void Create_Scroll() { Frame.Create_Scroll(); }
     void Scroll_In() { Frame.Scroll_In(); }
-    // Scale-to 0 over 0.5 s with bounce-in on the scroll layer.
-    void Scroll_Out();
+    void Scroll_Out() { Frame.Scroll_Out(); }
     void Scroll_Action(cw::MenuItem* item) { Frame.Scroll_Action(item); }
     void Scroll_To_First() { Frame.Scroll_To_First(); }
     void Enable_Scroll() { Frame.Enable_Scroll(); }

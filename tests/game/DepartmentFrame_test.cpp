@@ -215,6 +215,20 @@ TEST_F(Frame, ReminderPulsesOnlyEntriesNotGotAndOnlyOnTheFirstPage) {
     EXPECT_EQ(frame().Entries[1]->getNumberOfRunningActions(), 0u);
 }
 
+// The panel shrinks away over 0.5 s, easing in (it is still above half its size halfway).
+TEST_F(Frame, ScrollOutShrinksThePanelAwayInHalfASecond) {
+    list(3);
+    open();
+    ASSERT_FLOAT_EQ(frame().ScrollLayer->getScale(), 1.0f);
+    frame().Scroll_Out();
+    step(0.25);
+    const float halfway = frame().ScrollLayer->getScale();
+    EXPECT_GT(halfway, 0.5f);
+    EXPECT_LT(halfway, 1.0f);
+    step(0.3);
+    EXPECT_FLOAT_EQ(frame().ScrollLayer->getScale(), 0.0f);
+}
+
 TEST_F(Frame, OwnEntryTapSaysTheNameOnceWithinTheTimer) {
     list(3);
     open();
