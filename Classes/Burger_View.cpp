@@ -33,7 +33,6 @@ constexpr float kWrongVocalTime = 1.0f;     // for as long as the vocal that rej
 constexpr float kWrongMarkBeatTime = 0.01f;
 constexpr float kSendBackTime = 0.5f; // a drag let go elsewhere slides back to where it started
 constexpr float kGridBounceTime = 0.2f;
-constexpr float kPressPulseTime = 0.2f;
 constexpr float kRightSignDelay = 0.5f; // the right sign and the sparkle sound after a placing
 constexpr float kCloseDelay = 0.5f;     // from the third layer to the closing
 constexpr float kCompletionShowerDelay = 0.1f;

@@ -41,7 +41,7 @@ constexpr float kHomePulse = 1.1f;       // times the screen scale
 constexpr float kHomeLeaveDelay = 0.4f;  // from the home button to Navigate
 constexpr float kLeaveFadeTime = 1.0f;   // the round fade to the title or the hub
 
-// Places, in design units, and z-orders.
+// Places, in design units (the background stands at the screen centre), and z-orders.
 constexpr Vec2 kHousePoint{518, 565};
 constexpr Vec2 kFencePoint{511, 401};
 constexpr Vec2 kRowPoint{512, 52};
@@ -217,11 +217,8 @@ void Complete_Screen::Create_Json() {
     addChild(particles, kFlareParticlesZ);
     flareParticles_ = particles;
 
-    auto loose = Sprite::create("CS_Shield.png");
-    loose->setPosition(kMedalStart);
-    loose->setVisible(false);
-    addChild(loose, kMedalZ);
-    looseMedal_ = loose;
+    looseMedal_ = AddSprite(this, "CS_Shield.png", kMedalStart, kMedalZ);
+    looseMedal_->setVisible(false);
 }
 
 void Complete_Screen::EntryVocal() {
