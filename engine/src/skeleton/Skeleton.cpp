@@ -2,7 +2,9 @@
 
 #include "cw/skeleton/Skeleton.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace cw {
 
@@ -14,10 +16,13 @@ constexpr float kRadToDeg = 180.0f / float(M_PI);
 // Exact at quarter turns, so that an unrotated bone has no stray 1e-8 terms in its matrix.
 float sinDeg(float d) {
     float q = d / 90.0f;
-    if (q == std::floor(q) && std::fabs(q) < 1e6f) {
-        static constexpr float kQuarter[4] = {0, 1, 0, -1};
-        long n = long(q) % 4;
-        return kQuarter[n < 0 ? n + 4 : n];
+    if (std::fabs(q) < 1e6f) {
+        // A whole number of quarter turns (the range check also keeps NaN out of the conversion).
+        const int turns = int(q);
+        if (float(turns) == q) {
+            static constexpr float kQuarter[4] = {0, 1, 0, -1};
+            return kQuarter[turns & 3];
+        }
     }
     return std::sin(d * kDegToRad);
 }
@@ -81,21 +86,45 @@ void Skeleton::setSlotsToSetupPose() {
 void Skeleton::updateWorldTransform() {
     for (auto& bone : bones_) {
         const BoneData& data = *bone.data;
-        float rot = bone.rotation, sx = bone.scaleX, sy = bone.scaleY, shx = bone.shearX, shy = bone.shearY;
-        float la, lb, lc, ld;
-        if (shx == 0 && shy == 0) {
-            // Without shear cos(rot) and sin(rot + 90) are the same sine: three instead of four.
-            const float s90 = sinDeg(rot + 90);
-            la = s90 * sx;
-            lb = sinDeg(rot + 90 + 90) * sy;
-            lc = sinDeg(rot) * sx;
-            ld = s90 * sy;
-        } else {
-            la = cosDeg(rot + shx) * sx;
-            lb = cosDeg(rot + 90 + shy) * sy;
-            lc = sinDeg(rot + shx) * sx;
-            ld = sinDeg(rot + 90 + shy) * sy;
+        Bone::Computed& done = bone.computed;
+        // Bit for bit, so that a sign change of a zero still counts as a change.
+        const auto same = [](float u, float v) {
+            return std::bit_cast<uint32_t>(u) == std::bit_cast<uint32_t>(v);
+        };
+        const bool parentMoved = data.parent >= 0 && bones_[size_t(data.parent)].computed.moved;
+        const bool sameShape = done.valid && same(bone.rotation, done.rotation) &&
+                               same(bone.scaleX, done.scaleX) && same(bone.scaleY, done.scaleY) &&
+                               same(bone.shearX, done.shearX) && same(bone.shearY, done.shearY);
+        if (sameShape && !parentMoved && same(bone.x, done.x) && same(bone.y, done.y)) {
+            done.moved = false;
+            continue;
         }
+        done.moved = true;
+        done.x = bone.x;
+        done.y = bone.y;
+        float rot = bone.rotation, sx = bone.scaleX, sy = bone.scaleY, shx = bone.shearX, shy = bone.shearY;
+        if (!sameShape) {
+            if (shx == 0 && shy == 0) {
+                // Without shear cos(rot) and sin(rot + 90) are the same sine: three instead of four.
+                const float s90 = sinDeg(rot + 90);
+                done.la = s90 * sx;
+                done.lb = sinDeg(rot + 90 + 90) * sy;
+                done.lc = sinDeg(rot) * sx;
+                done.ld = s90 * sy;
+            } else {
+                done.la = cosDeg(rot + shx) * sx;
+                done.lb = cosDeg(rot + 90 + shy) * sy;
+                done.lc = sinDeg(rot + shx) * sx;
+                done.ld = sinDeg(rot + 90 + shy) * sy;
+            }
+            done.rotation = rot;
+            done.scaleX = sx;
+            done.scaleY = sy;
+            done.shearX = shx;
+            done.shearY = shy;
+            done.valid = true;
+        }
+        const float la = done.la, lb = done.lb, lc = done.lc, ld = done.ld;
         if (data.parent < 0) {
             // The node's transform places and scales the skeleton, so its own position is 0 and scale 1.
             bone.a = la;

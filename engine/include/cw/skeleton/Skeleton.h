@@ -17,6 +17,15 @@ struct Bone {
     // World transform: point (px, py) in bone space -> (a*px + b*py + worldX, c*px + d*py + worldY).
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
 
+    // What the world transform was last computed from, so that a bone whose pose and parent did not move
+    // keeps its matrices instead of computing the same sines again. Kept by Skeleton::updateWorldTransform.
+    struct Computed {
+        float x = 0, y = 0, rotation = 0, scaleX = 0, scaleY = 0, shearX = 0, shearY = 0;
+        float la = 0, lb = 0, lc = 0, ld = 0; // the local matrix of rotation, scale and shear
+        bool valid = false;                   // the fields above hold a computed pose
+        bool moved = true;                    // the world transform changed in the last update
+    } computed;
+
     float worldRotationX() const; // degrees
     float worldScaleX() const;
     float worldScaleY() const;
