@@ -5,16 +5,44 @@
 
 #include "cw/skeleton/Skeleton.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace cw {
 
 namespace {
 
-// Wraps an angle difference into [-180, 180) so rotation keys turn the short way.
-float wrapDegrees(float d) {
-    return d - 360.0f * std::floor((d + 180.0f) / 360.0f);
-}
+// Bezier solves of one pose. Keys made together share their times and curve, so many timelines of an
+// animation ask for the same solve at the same time: the answer is kept for the rest of the pose. The
+// lookup compares bits, so it returns exactly what the solve would.
+class EaseMemo {
+  public:
+    float ease(const Curve& c, float t0, float t1, float time) {
+        if (c.kind != Curve::Bezier) return c.ease((time - t0) / (t1 - t0));
+        const Key key = {bits(t0), bits(t1), bits(c.cx1), bits(c.cy1), bits(c.cx2), bits(c.cy2)};
+        for (int i = 0; i < used_; ++i)
+            if (entries_[size_t(i)].key == key) return entries_[size_t(i)].value;
+        const float value = c.ease((time - t0) / (t1 - t0));
+        entries_[size_t(next_)] = {key, value};
+        next_ = (next_ + 1) % kEntries;
+        used_ = std::max(used_, next_ == 0 ? kEntries : next_);
+        return value;
+    }
+
+  private:
+    static constexpr int kEntries = 4;
+    using Key = std::array<uint32_t, 6>;
+    static uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+    struct Entry {
+        Key key;
+        float value;
+    };
+    std::array<Entry, kEntries> entries_{};
+    int used_ = 0, next_ = 0;
+};
 
 // Where `time` lies between key `k` (the last key at or before it) and the next: hold key k after the
 // last key, take the next one when it has the same time, else `p`, eased by key k's curve. Solved once
@@ -24,11 +52,11 @@ struct Between {
     float p = 0;
 };
 
-Between between(const Timeline& t, int k, float time) {
+Between between(const Timeline& t, int k, float time, EaseMemo& memo) {
     if (size_t(k) + 1 >= t.keyCount()) return {Between::Hold, 0};
     float t0 = t.times[size_t(k)], t1 = t.times[size_t(k) + 1];
     if (t1 <= t0) return {Between::Next, 1};
-    return {Between::Ease, t.curves[size_t(k)].ease((time - t0) / (t1 - t0))};
+    return {Between::Ease, memo.ease(t.curves[size_t(k)], t0, t1, time)};
 }
 
 // Value `v` (0..stride-1) of the timeline at the point `at` after key `k`.
@@ -41,14 +69,14 @@ float sample(const Timeline& t, int k, Between at, int v) {
     return a + (b - a) * at.p;
 }
 
-float sampleAngle(const Timeline& t, int k, float time) {
+float sampleAngle(const Timeline& t, int k, float time, EaseMemo& memo) {
     float a = t.values[size_t(k)];
     if (size_t(k) + 1 >= t.keyCount()) return a;
     float b = t.values[size_t(k) + 1];
     float t0 = t.times[size_t(k)], t1 = t.times[size_t(k) + 1];
     if (t1 <= t0) return b;
-    float p = t.curves[size_t(k)].ease((time - t0) / (t1 - t0));
-    return a + wrapDegrees(b - a) * p;
+    float p = memo.ease(t.curves[size_t(k)], t0, t1, time);
+    return a + t.shortestTurn(k) * p;
 }
 
 void setupBone(Bone& bone, TimelineKind kind) {
@@ -88,7 +116,7 @@ void setupDrawOrder(Skeleton& skeleton) {
         order[i] = int(i);
 }
 
-void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool firstTrack) {
+void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool firstTrack, EaseMemo& memo) {
     int k = t.keyBefore(time);
     switch (t.kind) {
     case TimelineKind::Rotate:
@@ -102,10 +130,10 @@ void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool first
         }
         const BoneData& d = *bone.data;
         if (t.kind == TimelineKind::Rotate) {
-            bone.rotation = d.rotation + sampleAngle(t, k, time);
+            bone.rotation = d.rotation + sampleAngle(t, k, time, memo);
             return;
         }
-        const Between at = between(t, k, time); // one curve solve for both values
+        const Between at = between(t, k, time, memo); // one curve solve for both values
         if (t.kind == TimelineKind::Translate) {
             bone.x = d.x + sample(t, k, at, 0);
             bone.y = d.y + sample(t, k, at, 1);
@@ -124,7 +152,7 @@ void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool first
             return;
         }
         Slot& slot = skeleton.slots()[size_t(t.target)];
-        const Between at = between(t, k, time);
+        const Between at = between(t, k, time, memo);
         slot.color = {sample(t, k, at, 0), sample(t, k, at, 1), sample(t, k, at, 2), sample(t, k, at, 3)};
         return;
     }
@@ -164,7 +192,7 @@ void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool first
         }
         size_t n = size_t(t.stride);
         slot.deform.resize(n);
-        const Between at = between(t, k, time);
+        const Between at = between(t, k, time, memo);
         for (size_t i = 0; i < n; ++i)
             slot.deform[i] = sample(t, k, at, int(i));
         return;
@@ -177,8 +205,9 @@ void applyTimeline(const Timeline& t, Skeleton& skeleton, float time, bool first
 } // namespace
 
 void applyAnimation(const SkeletonAnimation& animation, Skeleton& skeleton, float time, bool firstTrack) {
+    EaseMemo memo;
     for (const auto& t : animation.timelines)
-        applyTimeline(t, skeleton, time, firstTrack);
+        applyTimeline(t, skeleton, time, firstTrack, memo);
 }
 
 void resetAnimatedToSetup(const SkeletonAnimation& animation, Skeleton& skeleton) {

@@ -139,15 +139,21 @@ float Curve::ease(float p) const {
     return bez(t, cy1, cy2);
 }
 
-int Timeline::keyBefore(float time) const {
-    // The same answer as the search below: the key at or before `time` whose successor is after it.
-    const int n = int(times.size());
-    for (int k = lastKey_; k >= 0 && k < n && k <= lastKey_ + 1; ++k) {
-        if (times[size_t(k)] > time) break;
-        if (k + 1 == n || times[size_t(k) + 1] > time) return lastKey_ = k;
-    }
+int Timeline::searchKeyBefore(float time) const {
+    // The same answer as the walk in keyBefore: the key at or before `time` whose successor is after it.
     auto it = std::upper_bound(times.begin(), times.end(), time);
     return lastKey_ = int(it - times.begin()) - 1;
+}
+
+float Timeline::wrapTurn(float d) {
+    return d - 360.0f * std::floor((d + 180.0f) / 360.0f);
+}
+
+void Timeline::prepare() {
+    turns_.clear();
+    if (kind != TimelineKind::Rotate || stride != 1 || values.size() != times.size()) return;
+    for (size_t k = 0; k + 1 < values.size(); ++k)
+        turns_.push_back(wrapTurn(values[k + 1] - values[k]));
 }
 
 } // namespace cw

@@ -706,6 +706,7 @@ void SkeletonJsonReader::readAnimation(SkeletonAnimation& anim, const json& a, c
                     }
                 }
                 readCurves(t, keys, twhere);
+                t.prepare();
                 anim.timelines.push_back(std::move(t));
             }
         }

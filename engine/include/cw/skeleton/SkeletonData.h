@@ -123,9 +123,26 @@ struct Timeline {
     size_t keyCount() const { return times.size(); }
     // Index of the last key at or before `time`; -1 before the first key. Starts from the key found last
     // time (animations mostly move on by less than a key per frame), else searches.
-    int keyBefore(float time) const;
+    int keyBefore(float time) const {
+        const int n = int(times.size());
+        for (int k = lastKey_; k >= 0 && k < n && k <= lastKey_ + 1; ++k) {
+            if (times[size_t(k)] > time) break;
+            if (k + 1 == n || times[size_t(k) + 1] > time) return lastKey_ = k;
+        }
+        return searchKeyBefore(time);
+    }
+    // Rotate timelines: the turn from key k to the next the short way round, in [-180, 180) degrees.
+    float shortestTurn(int k) const {
+        return size_t(k) < turns_.size() ? turns_[size_t(k)]
+                                         : wrapTurn(values[size_t(k) + 1] - values[size_t(k)]);
+    }
+    // Works out what the keys imply once they are read (the turns between rotation keys).
+    void prepare();
 
   private:
+    static float wrapTurn(float degrees);
+    int searchKeyBefore(float time) const;
+    std::vector<float> turns_;
     mutable int lastKey_ = -1;
 };
 
