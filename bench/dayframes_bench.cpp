@@ -9,6 +9,9 @@
 //
 //   taskset -c 0,1 env LP_NUM_THREADS=2 xvfb-run -s "-screen 0 1024x768x24" \
 //       cw_bench --benchmark_filter=DayFrames
+//
+// With CW_DAYFRAMES_SLOWEST=N the N slowest frames are listed on stderr (frame number, scene, wall ms
+// of the update and of the draw), to see which scene builds or draws make them.
 
 #include "Autoplay.h"
 #include "GameEntry.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -59,6 +63,14 @@ void BM_DayFrames(benchmark::State& state) {
     double worst = 0, worstCpu = 0;
     std::string worstIn, worstCpuIn;
     std::string driver = "none";
+    struct SlowFrame {
+        int frame;
+        std::string scene;
+        double updateMs, drawMs;
+    };
+    std::vector<SlowFrame> frames;
+    const char* slowestEnv = std::getenv("CW_DAYFRAMES_SLOWEST");
+    const size_t slowest = slowestEnv ? size_t(std::strtoul(slowestEnv, nullptr, 10)) : 0;
     for (auto _ : state) {
         ResetGameGlobals();
         cw::clearLog();
@@ -88,6 +100,7 @@ void BM_DayFrames(benchmark::State& state) {
             const double cpu0 = processCpuMs();
             player.frame(harness->director());
             harness->director().stepFrame();
+            const auto drawStart = Clock::now();
             if (target != Headless) harness->director().drawFrame();
             if (window) {
                 SDL_Event ev;
@@ -98,6 +111,10 @@ void BM_DayFrames(benchmark::State& state) {
             const double cpu = processCpuMs() - cpu0;
             std::string scene = autoplay::Autoplay::sceneClass(harness->director().getRunningScene());
             if (scene.empty()) scene = "a transition";
+            if (slowest > 0)
+                frames.push_back(
+                    {f, scene, std::chrono::duration<double, std::milli>(drawStart - t).count(),
+                     std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count()});
             all.push_back(ms);
             perScene[scene].push_back(ms);
             if (ms > worst) {
@@ -126,6 +143,14 @@ void BM_DayFrames(benchmark::State& state) {
         state.counters[std::string(scene) + "_p99_ms"] = percentile(it->second, 0.99);
         state.counters[std::string("cpu_") + scene + "_p95_ms"] = percentile(perSceneCpu[scene], 0.95);
         state.counters[std::string("cpu_") + scene + "_p99_ms"] = percentile(perSceneCpu[scene], 0.99);
+    }
+    if (slowest > 0) {
+        std::sort(frames.begin(), frames.end(), [](const SlowFrame& a, const SlowFrame& b) {
+            return a.updateMs + a.drawMs > b.updateMs + b.drawMs;
+        });
+        for (size_t i = 0; i < std::min(slowest, frames.size()); ++i)
+            std::fprintf(stderr, "frame %6d  %-24s update %7.2f ms  draw %7.2f ms\n", frames[i].frame,
+                         frames[i].scene.c_str(), frames[i].updateMs, frames[i].drawMs);
     }
     state.counters["cpu_median_ms"] = percentile(allCpu, 0.5);
     state.counters["cpu_worst_ms"] = worstCpu;

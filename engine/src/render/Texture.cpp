@@ -1,11 +1,13 @@
 // Pictures: sizes from file headers, pixels decoded (SDL2_image) into RGBA32 surfaces when first asked
-// for, and the picture-name cache.
+// for or ahead on the loader thread, and the picture-name cache.
 
 #include "cw/render/Texture.h"
 
 #include "PictureHeader.h"
+#include "PictureLoader.h"
 #include "cw/base/Log.h"
-#include "cw/director/Director.h"
+#include "cw/render/Renderer.h"
+#include "cw/resources/Resources.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -18,20 +20,6 @@ namespace {
 
 bool sideInRange(int w, int h) {
     return w > 0 && h > 0 && w <= Texture::kMaxSide && h <= Texture::kMaxSide;
-}
-
-SDL_Surface* toRgba32(SDL_Surface* decoded) {
-    if (!decoded) return nullptr;
-    const int w = decoded->w, h = decoded->h;
-    if (!sideInRange(w, h)) {
-        SDL_FreeSurface(decoded);
-        SDL_SetError("picture size %dx%d out of range", w, h);
-        return nullptr;
-    }
-    if (decoded->format->format == SDL_PIXELFORMAT_RGBA32) return decoded;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    return converted;
 }
 
 // A header's size over the limit: refused before any decoder allocates for it.
@@ -56,7 +44,7 @@ RefPtr<Texture> Texture::loadFile(const std::string& path, const std::string& na
         return t;
     }
     // No header we know (or no file): decode now, as the decoder may know the format.
-    SDL_Surface* surface = toRgba32(IMG_Load(path.c_str()));
+    SDL_Surface* surface = decodePictureFile(path);
     if (!surface) {
         logf("Texture: cannot load picture \"%s\" (%s): %s", name.c_str(), path.c_str(), SDL_GetError());
         return nullptr;
@@ -71,7 +59,7 @@ RefPtr<Texture> Texture::loadMemory(const void* data, size_t size, const std::st
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return nullptr;
-    SDL_Surface* surface = toRgba32(IMG_Load_RW(rw, 1));
+    SDL_Surface* surface = toRgba32Picture(IMG_Load_RW(rw, 1));
     if (!surface) return nullptr;
     return fromSurface(surface, name);
 }
@@ -87,7 +75,7 @@ RefPtr<Texture> Texture::createBlank(int width, int height, Color4B fill) {
 RefPtr<Texture> Texture::fromSurface(SDL_Surface* surface, const std::string& name) {
     if (!surface) return nullptr;
     if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        surface = toRgba32(surface);
+        surface = toRgba32Picture(surface);
         if (!surface) return nullptr;
     }
     RefPtr<Texture> t(new Texture());
@@ -100,9 +88,17 @@ RefPtr<Texture> Texture::fromSurface(SDL_Surface* surface, const std::string& na
 
 SDL_Surface* Texture::surface() const {
     if (surface_ || path_.empty() || decodeFailed_) return surface_;
-    SDL_Surface* decoded = toRgba32(IMG_Load(path_.c_str()));
+    SDL_Surface* decoded = nullptr;
+    std::string error;
+    if (decodeAhead_) {
+        decoded = decodeAhead_->take(error); // waits only if the loader is decoding it right now
+        decodeAhead_.reset();
+    } else {
+        decoded = decodePictureFile(path_);
+        if (!decoded) error = SDL_GetError();
+    }
     if (!decoded) {
-        logf("Texture: cannot decode picture \"%s\" (%s): %s", name_.c_str(), path_.c_str(), SDL_GetError());
+        logf("Texture: cannot decode picture \"%s\" (%s): %s", name_.c_str(), path_.c_str(), error.c_str());
         decodeFailed_ = true;
         return nullptr;
     }
@@ -117,6 +113,10 @@ SDL_Surface* Texture::surface() const {
     return surface_;
 }
 
+bool Texture::hasPixelsDecodedAhead() const {
+    return decodeAhead_ && decodeAhead_->ready();
+}
+
 void Texture::releasePixels() {
     if (path_.empty() || !surface_) return;
     SDL_FreeSurface(surface_);
@@ -126,6 +126,20 @@ void Texture::releasePixels() {
 Texture::~Texture() {
     if (deviceRelease && deviceHandle) deviceRelease(deviceOwner, deviceHandle);
     if (surface_) SDL_FreeSurface(surface_);
+}
+
+TextureCache::TextureCache(const Resources* resources) : resources_(resources) {}
+
+TextureCache::~TextureCache() {
+    loader_.reset(); // joins the worker; decodes it left are done by whoever still needs them
+}
+
+void TextureCache::setRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+}
+
+bool TextureCache::decodesAhead() const {
+    return renderer_ && !renderer_->isNull();
 }
 
 RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
@@ -138,7 +152,7 @@ RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
 
     RefPtr<Texture> texture;
     std::optional<std::string> path;
-    if (Director::exists()) path = Director::instance()->resources().resolve(pictureName);
+    if (resources_) path = resources_->resolve(pictureName);
     if (!path) {
         logf("Texture: picture \"%s\" not found", pictureName.c_str());
     } else {
@@ -149,10 +163,42 @@ RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
         return nullptr;
     }
     entries_[pictureName] = Entry{texture, ++clock_};
+    if (decodesAhead() && !texture->path_.empty() && !texture->surface_) {
+        if (!loader_) loader_ = std::make_unique<PictureLoader>();
+        texture->decodeAhead_ =
+            std::make_shared<PictureDecode>(texture->path_, texture->width_, texture->height_);
+        loader_->queue(texture->decodeAhead_);
+        uploads_.push_back(texture.get());
+    }
     return texture;
 }
 
+void TextureCache::uploadDecoded(std::chrono::microseconds budget) {
+    if (uploads_.empty()) return;
+    const auto start = std::chrono::steady_clock::now();
+    size_t next = 0;
+    while (next < uploads_.size()) {
+        Texture* t = uploads_[next];
+        if (!t->decodeAhead_) { // drawn (or read) already: its decode was taken then
+            uploads_.erase(uploads_.begin() + std::ptrdiff_t(next));
+            continue;
+        }
+        if (!t->hasPixelsDecodedAhead()) { // not finished, or failed: its first use decides
+            ++next;
+            continue;
+        }
+        if (std::chrono::steady_clock::now() - start >= budget) break;
+        if (!renderer_ || !renderer_->upload(t)) break; // no device copies here: the first draw decides
+        uploads_.erase(uploads_.begin() + std::ptrdiff_t(next));
+    }
+}
+
+void TextureCache::forgetUpload(const Texture* texture) {
+    uploads_.erase(std::remove(uploads_.begin(), uploads_.end(), texture), uploads_.end());
+}
+
 void TextureCache::removeAll() {
+    uploads_.clear();
     entries_.clear();
 }
 
@@ -172,8 +218,10 @@ void TextureCache::releaseUnused(size_t keepBytes) {
         }
         drop.push_back(*name);
     }
-    for (const auto& name : drop)
+    for (const auto& name : drop) {
+        forgetUpload(entries_[name].texture.get());
         entries_.erase(name);
+    }
 }
 
 } // namespace cw
