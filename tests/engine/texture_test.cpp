@@ -10,8 +10,10 @@
 
 #include <SDL_image.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -63,6 +65,22 @@ bool logMentions(const std::string& text) {
     for (const auto& line : cw::recentLog(400))
         if (line.find(text) != std::string::npos) return true;
     return false;
+}
+
+// Waits (a generous bound, not a measure of speed) for the loader thread to reach a state.
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 20000 && !done(); ++i)
+        SDL_Delay(1);
+    return done();
+}
+
+// The RGB of one pixel of what a headless renderer drew, at design coordinates (y up).
+std::array<uint8_t, 3> pixelAt(cw::SdlRenderer& r, int x, int y) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (!r.readPixels(rgb, w, h) || x < 0 || y < 0 || x >= w || y >= h) return {0, 0, 0};
+    const uint8_t* p = rgb.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 3;
+    return {p[0], p[1], p[2]};
 }
 
 class TextureTest : public ::testing::Test {
@@ -211,6 +229,125 @@ TEST_F(TextureTest, SceneGoingAwayReleasesItsPicturesPastTheRecentBudget) {
     harness_->stepFrames(1);
     EXPECT_EQ(cache.size(), 1u) << "only the shown picture stays";
     EXPECT_TRUE(cache.missing().empty());
+}
+
+TEST_F(TextureTest, DecodesAheadOnlyWhileTheRendererDraws) {
+    cw::TextureCache& cache = harness_->director().textures();
+    auto headless = cache.get("two.png");
+    ASSERT_TRUE(headless);
+    EXPECT_EQ(cache.pendingUploads(), 0u) << "nothing draws: nothing is decoded";
+    harness_->director().setRenderer(cw::SdlRenderer::createHeadless(256, 256));
+    auto drawn = cache.get("two.jpg");
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(cache.pendingUploads(), 1u) << "decoded ahead, awaiting its device copy";
+    cache.get("two.png"); // already cached: not decoded again
+    cache.get("two.jpg");
+    EXPECT_EQ(cache.pendingUploads(), 1u);
+    EXPECT_FALSE(headless->hasPixelsDecodedAhead());
+    harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
+}
+
+TEST_F(TextureTest, PictureDecodedAheadGetsItsDeviceCopyBetweenFramesAndDrawsTheSame) {
+    auto r = cw::SdlRenderer::createHeadless(1024, 768);
+    cw::SdlRenderer* raw = r.get();
+    harness_->director().setRenderer(std::move(r));
+    cw::TextureCache& cache = harness_->director().textures();
+    auto t = cache.get("two.png");
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(eventually([&] { return t->hasPixelsDecodedAhead(); }));
+    EXPECT_FALSE(t->hasDecodedPixels()) << "decoded pixels wait in the loader until taken";
+    cache.uploadDecoded();
+    EXPECT_EQ(cache.pendingUploads(), 0u);
+    EXPECT_EQ(t->deviceOwner, raw) << "the device copy is made before any draw";
+    EXPECT_FALSE(t->hasDecodedPixels()) << "and the decoded pixels freed";
+
+    auto scene = cw::Scene::create();
+    auto sprite = cw::Sprite::createWithTexture(t);
+    sprite->setPosition(200, 600);
+    scene->addChild(sprite);
+    harness_->run(scene);
+    harness_->director().drawFrame();
+    EXPECT_EQ(pixelAt(*raw, 200 - 16, 600), (std::array<uint8_t, 3>{255, 0, 0}));
+    EXPECT_EQ(pixelAt(*raw, 200 + 16, 600), (std::array<uint8_t, 3>{0, 0, 255}));
+    harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
+}
+
+TEST_F(TextureTest, SceneDrawnAtOnceWaitsForItsPicturesDecodedAhead) {
+    // However far the loader has got, the first frame shows every picture (the two ends of the
+    // picture in each of eight sprites, built and drawn in the same frame as a scene change does).
+    for (int i = 0; i < 8; ++i)
+        fs::copy_file(dir_ / "two.png", dir_ / ("copy" + std::to_string(i) + ".png"));
+    auto r = cw::SdlRenderer::createHeadless(1024, 768);
+    cw::SdlRenderer* raw = r.get();
+    harness_->director().setRenderer(std::move(r));
+    auto scene = cw::Scene::create();
+    for (int i = 0; i < 8; ++i) {
+        auto sprite = cw::Sprite::create("copy" + std::to_string(i) + ".png");
+        ASSERT_TRUE(sprite);
+        sprite->setPosition(100 + 100 * i, 400);
+        scene->addChild(sprite);
+    }
+    harness_->run(scene);
+    harness_->director().drawFrame();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(pixelAt(*raw, 100 + 100 * i - 16, 400), (std::array<uint8_t, 3>{255, 0, 0})) << i;
+        EXPECT_EQ(pixelAt(*raw, 100 + 100 * i + 16, 400), (std::array<uint8_t, 3>{0, 0, 255})) << i;
+    }
+    harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
+}
+
+TEST_F(TextureTest, DamagedPictureDecodedAheadIsReportedOnceWhenFirstDrawn) {
+    writeAll(dir_ / "cut.png", pngDeclaring(16, 16)); // image data far too short
+    harness_->director().setRenderer(cw::SdlRenderer::createHeadless(256, 256));
+    auto t = harness_->director().textures().get("cut.png");
+    ASSERT_TRUE(t);
+    for (int i = 0; i < 3; ++i)
+        harness_->director().textures().uploadDecoded();
+    EXPECT_FALSE(logMentions("\"cut.png\"")) << "not reported before anything draws it";
+    auto scene = cw::Scene::create();
+    scene->addChild(cw::Sprite::createWithTexture(t));
+    harness_->run(scene);
+    harness_->director().drawFrame();
+    harness_->director().drawFrame();
+    EXPECT_FALSE(t->surface());
+    int lines = 0;
+    for (const auto& line : cw::recentLog(400))
+        lines += line.find("cannot decode picture \"cut.png\"") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
+}
+
+TEST_F(TextureTest, PictureOutlivingTheDirectorStillGetsItsPixels) {
+    // The director (and its loader thread) goes while the decode may still be queued: whoever holds
+    // the picture decodes it then, without waiting for a thread that is gone.
+    harness_->director().setRenderer(cw::SdlRenderer::createHeadless(256, 256));
+    auto t = harness_->director().textures().get("two.png");
+    ASSERT_TRUE(t);
+    harness_.reset();
+    SDL_Surface* s = t->surface();
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->w, 64);
+    const auto* row = static_cast<const uint8_t*>(s->pixels);
+    EXPECT_EQ(row[0], 255);          // left half red
+    EXPECT_EQ(row[63 * 4 + 2], 255); // right half blue
+}
+
+TEST(TextureCacheTest, ResolvesNamesThroughTheResourcesItIsGiven) {
+    char tmpl[] = "/tmp/cw_texcache_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    writeAll(dir / "tiny.png", pngDeclaring(4, 2));
+    {
+        cw::Resources resources(dir.string(), dir.string());
+        cw::TextureCache cache(&resources); // no director anywhere
+        auto t = cache.get("tiny.png");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->width(), 4);
+        cw::TextureCache without;
+        EXPECT_FALSE(without.get("tiny.png"));
+        EXPECT_EQ(without.missing(), std::vector<std::string>{"tiny.png"});
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace

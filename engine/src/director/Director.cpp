@@ -66,12 +66,14 @@ bool Director::exists() {
 Director::Director(DirectorConfig config)
     : renderer_(config.renderer ? std::move(config.renderer) : std::make_unique<NullRenderer>()),
       resources_(std::make_unique<Resources>(config.resourceDir, config.saveDir)),
+      textures_(resources_.get()),
       audio_(std::make_unique<Audio>(config.audio ? std::move(config.audio) : createHeadlessAudioBackend(),
                                      resources_.get(), [this] { return time(); })),
       store_(config.store ? std::move(config.store) : KeyValueStore::inMemory()),
       host_(config.host ? std::move(config.host) : std::make_unique<Host>()),
       emitters_(std::make_unique<EmitterCache>(*resources_, textures_)),
       fonts_(std::make_unique<fonts::FontCatalog>(resources_.get())), headless_(config.headless) {
+    textures_.setRenderer(renderer_.get());
     if (!config.host) host_->setLogging(false);
     host_->setClock([this] { return time(); });
 }
@@ -98,7 +100,9 @@ void Director::shutdown() {
 }
 
 void Director::setRenderer(std::unique_ptr<Renderer> r) {
+    textures_.setRenderer(nullptr); // never left pointing at the renderer about to go
     renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>();
+    textures_.setRenderer(renderer_.get());
 }
 
 // --- scenes ---
@@ -380,6 +384,9 @@ void Director::keyBack() {
 // --- drawing ---
 
 void Director::drawFrame() {
+    // Pictures the loader has decoded since the last frame get their device copies first, a few at a
+    // time, so that a scene's first frame does not make them all at once.
+    textures_.uploadDecoded();
     renderer_->beginFrame({0, 0, 0, 255});
     if (Scene* scene = getRunningScene()) scene->visit(*renderer_, Affine{}, 1.0f, Color3B::white());
     renderer_->endFrame();

@@ -150,6 +150,7 @@ class Director {
     std::unique_ptr<Resources> resources_;
     Scheduler scheduler_;
     ActionManager actions_;
+    // Ends with the director: its loader thread is joined here.
     TextureCache textures_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<KeyValueStore> store_;

@@ -40,6 +40,9 @@ class Renderer {
     virtual void captureNextFrame() {}
     // Drawing may be skipped altogether when nobody looks (headless tests).
     virtual bool isNull() const { return false; }
+    // Makes the device copy of a picture now, ahead of its first draw (between frames). False when this
+    // renderer keeps none or cannot make it.
+    virtual bool upload(Texture*) { return false; }
 };
 
 // Draws nothing; used by headless runs until a picture is asked for.

@@ -42,6 +42,7 @@ class SdlRenderer final : public Renderer {
     bool saveFrame(const std::string& path, bool jpeg) override;
 
     void captureNextFrame() override { captureNext_ = true; }
+    bool upload(Texture* texture) override { return deviceTexture(texture) != nullptr; }
 
     // What was drawn, as opaque RGB24 rows from top to bottom. In a window, outside a frame: the last
     // frame captured (see captureNextFrame).

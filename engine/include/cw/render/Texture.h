@@ -4,10 +4,16 @@
 // again once the renderer holds its device copy (decoded anew if asked for later). Headless runs that
 // never draw decode nothing. Emptying the texture cache never invalidates a Texture still held by a
 // sprite.
+//
+// When the renderer draws, the cache decodes a picture ahead on its loader thread as soon as it is
+// asked for (a scene is built before its transition shows it) and makes the device copies of finished
+// decodes a few at a time between frames. A picture drawn before its decode is done waits for that one
+// decode, so every frame shows the same pixels as if they had been decoded when drawn.
 
 #include "cw/base/Ref.h"
 #include "cw/base/Types.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,6 +22,11 @@
 struct SDL_Surface;
 
 namespace cw {
+
+class PictureDecode;
+class PictureLoader;
+class Renderer;
+class Resources;
 
 class Texture : public Ref {
   public:
@@ -39,6 +50,8 @@ class Texture : public Ref {
     bool hasDecodedPixels() const { return surface_ != nullptr; }
     // Frees the pixels if they can be decoded again from the file (after the device copy is made).
     void releasePixels();
+    // Whether pixels decoded ahead are finished with the declared size and not yet taken by surface().
+    bool hasPixelsDecodedAhead() const;
     // Bytes the pixels take once decoded.
     size_t pixelBytes() const { return size_t(width_) * size_t(height_) * 4; }
 
@@ -51,19 +64,38 @@ class Texture : public Ref {
     void (*deviceRelease)(void* owner, void* handle) = nullptr;
 
   private:
+    friend class TextureCache;
     Texture() = default;
     std::string name_;
     std::string path_; // file the pixels are decoded from; empty: the pixels are the only copy
     int width_ = 0, height_ = 0;
     mutable SDL_Surface* surface_ = nullptr;
     mutable bool decodeFailed_ = false;
+    // The decode started ahead by the cache's loader; taken (and dropped) by the first surface().
+    mutable std::shared_ptr<PictureDecode> decodeAhead_;
 };
 
-// Picture name -> texture, resolved through the resource folder.
+// Picture name -> texture, resolved through the resource folder. Owned by the director, which hands it
+// the resource folder and tells it which renderer draws; used on the director's thread only.
 class TextureCache {
   public:
-    // Null (and one log line the first time a name is asked) when missing or undecodable.
+    // Without resources no name resolves (every picture is missing).
+    explicit TextureCache(const Resources* resources = nullptr);
+    // Stops the loader thread (after the decode it is on) before the cache goes.
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Null (and one log line the first time a name is asked) when missing or undecodable. While the
+    // renderer draws, a picture's decode starts on the loader thread as it is asked for the first time.
     RefPtr<Texture> get(const std::string& pictureName);
+    // The renderer that draws (null or a null renderer: nothing is decoded ahead).
+    void setRenderer(Renderer* renderer);
+    // Makes device copies of pictures decoded ahead, first asked first, until `budget` has gone (at
+    // least one when any is ready); called between frames.
+    void uploadDecoded(std::chrono::microseconds budget = kUploadBudget);
+    // Pictures asked for whose decode ahead has not been made a device copy yet.
+    size_t pendingUploads() const { return uploads_.size(); }
     // Drops the cache's references; sprites keep theirs.
     void removeAll();
     // Drops pictures nothing else holds any more (a scene went away), except the most recently asked
@@ -74,8 +106,12 @@ class TextureCache {
     size_t size() const { return entries_.size(); }
 
     static constexpr size_t kRecentBytes = 8u << 20;
+    static constexpr std::chrono::microseconds kUploadBudget{2000};
 
   private:
+    bool decodesAhead() const;
+    void forgetUpload(const Texture* texture);
+
     struct Entry {
         RefPtr<Texture> texture;
         uint64_t lastUse = 0;
@@ -83,6 +119,12 @@ class TextureCache {
     std::unordered_map<std::string, Entry> entries_;
     std::vector<std::string> missing_;
     uint64_t clock_ = 0;
+    const Resources* resources_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    // Textures (held by entries_) whose decode ahead awaits its device copy, first asked first.
+    std::vector<Texture*> uploads_;
+    // Declared last: destroyed first, so the worker stops before anything it could touch goes.
+    std::unique_ptr<PictureLoader> loader_;
 };
 
 } // namespace cw

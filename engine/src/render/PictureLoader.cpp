@@ -1,0 +1,119 @@
+// Picture decoding on the calling thread or ahead of time on the loader's worker thread.
+
+#include "PictureLoader.h"
+
+#include "cw/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace cw {
+
+SDL_Surface* toRgba32Picture(SDL_Surface* decoded) {
+    if (!decoded) return nullptr;
+    const int w = decoded->w, h = decoded->h;
+    if (w <= 0 || h <= 0 || w > Texture::kMaxSide || h > Texture::kMaxSide) {
+        SDL_FreeSurface(decoded);
+        SDL_SetError("picture size %dx%d out of range", w, h);
+        return nullptr;
+    }
+    if (decoded->format->format == SDL_PIXELFORMAT_RGBA32) return decoded;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    return converted;
+}
+
+SDL_Surface* decodePictureFile(const std::string& path) {
+    return toRgba32Picture(IMG_Load(path.c_str()));
+}
+
+// --- one decode ---
+
+PictureDecode::PictureDecode(std::string path, int width, int height)
+    : path_(std::move(path)), width_(width), height_(height) {}
+
+PictureDecode::~PictureDecode() {
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void PictureDecode::decode(std::unique_lock<std::mutex>& lock) {
+    state_ = State::Running;
+    lock.unlock();
+    SDL_Surface* surface = decodePictureFile(path_);
+    // SDL keeps its error text per thread: read it on the thread that failed.
+    std::string error = surface ? std::string() : std::string(SDL_GetError());
+    lock.lock();
+    surface_ = surface;
+    error_ = std::move(error);
+    state_ = State::Done;
+    finished_.notify_all();
+}
+
+SDL_Surface* PictureDecode::take(std::string& error) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (state_ == State::Queued) decode(lock);
+    finished_.wait(lock, [this] { return state_ != State::Running; });
+    if (state_ == State::Taken) {
+        error = "already taken";
+        return nullptr;
+    }
+    state_ = State::Taken;
+    error = std::move(error_);
+    SDL_Surface* out = surface_;
+    surface_ = nullptr;
+    return out;
+}
+
+bool PictureDecode::ready() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_ == State::Done && surface_ && surface_->w == width_ && surface_->h == height_;
+}
+
+void PictureDecode::runIfQueued() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (state_ == State::Queued) decode(lock);
+}
+
+// --- the worker ---
+
+PictureLoader::~PictureLoader() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void PictureLoader::queue(const std::shared_ptr<PictureDecode>& decode) {
+    if (!decode) return;
+    if (!worker_.joinable()) {
+        // The decoders' one-time set-up happens here, on the thread that owns the loader, rather than
+        // lazily inside the first decodes, which may run on two threads at once.
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        worker_ = std::thread([this] { run(); });
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(decode);
+    }
+    wake_.notify_one();
+}
+
+void PictureLoader::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        std::shared_ptr<PictureDecode> next = queue_.front().lock();
+        queue_.pop_front();
+        if (!next) continue; // its texture went before it was decoded
+        lock.unlock();
+        next->runIfQueued();
+        next.reset(); // the last owner may be this thread: the surface is freed here then
+        lock.lock();
+    }
+}
+
+} // namespace cw

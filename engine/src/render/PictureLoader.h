@@ -1,0 +1,84 @@
+#pragma once
+// Decoding picture files into RGBA32 surfaces, on the calling thread or ahead of time on one worker
+// thread. A scene asks for its pictures while it is built, before its transition shows it; the worker
+// decodes them meanwhile, so that drawing it for the first time finds them ready (or nearly).
+//
+// Thread safety: the worker touches only the file and the surface it makes. Whoever needs a picture
+// first takes the finished surface, waits for the one decode in progress, or decodes it itself when
+// the worker has not started it: no wait is longer than one decode, and a decode outlives the loader
+// (its owner decodes it when the worker was stopped first).
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct SDL_Surface;
+
+namespace cw {
+
+// The RGBA32 pixels of a decoded surface (converted if need be; the argument is consumed), or null
+// (with SDL's error set) when there is none or it exceeds the size limit.
+SDL_Surface* toRgba32Picture(SDL_Surface* decoded);
+// A picture file's pixels as RGBA32, decoded on the calling thread; null with SDL's error set.
+SDL_Surface* decodePictureFile(const std::string& path);
+
+// One picture's decode, shared by the texture that wants it and the loader's queue.
+class PictureDecode {
+  public:
+    // `width` x `height`: the size its header declares (a decode of another size does not count as
+    // ready, so that only the owner's first use reports it).
+    PictureDecode(std::string path, int width, int height);
+    ~PictureDecode(); // frees a surface nobody took
+    PictureDecode(const PictureDecode&) = delete;
+    PictureDecode& operator=(const PictureDecode&) = delete;
+
+    // The decoded surface, handed over once: decoded now if nobody has started, waited for if the
+    // worker is on it. Null on failure, `error` then says why.
+    SDL_Surface* take(std::string& error);
+    // Decoded, with the declared size, and not yet taken (never waits).
+    bool ready() const;
+    // The worker's part: decodes unless someone already has or is doing it.
+    void runIfQueued();
+
+  private:
+    enum class State { Queued, Running, Done, Taken };
+    // Decodes outside the lock and publishes the result.
+    void decode(std::unique_lock<std::mutex>& lock);
+
+    const std::string path_;
+    const int width_, height_;
+    mutable std::mutex mutex_;
+    std::condition_variable finished_;
+    State state_ = State::Queued;
+    SDL_Surface* surface_ = nullptr;
+    std::string error_;
+};
+
+// The worker thread and its queue, first asked first decoded. Started by the first queued decode;
+// the destructor stops it after the decode it is on (the rest are left to their owners) and joins it.
+class PictureLoader {
+  public:
+    PictureLoader() = default;
+    ~PictureLoader();
+    PictureLoader(const PictureLoader&) = delete;
+    PictureLoader& operator=(const PictureLoader&) = delete;
+
+    // The queue holds the decode weakly: one whose texture has gone is skipped.
+    void queue(const std::shared_ptr<PictureDecode>& decode);
+    // Whether the worker thread exists (it starts with the first queued decode).
+    bool running() const { return worker_.joinable(); }
+
+  private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::weak_ptr<PictureDecode>> queue_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+} // namespace cw
