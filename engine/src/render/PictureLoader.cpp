@@ -86,8 +86,16 @@ PictureLoader::~PictureLoader() {
     if (worker_.joinable()) worker_.join();
 }
 
+bool PictureLoader::available() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 void PictureLoader::queue(const std::shared_ptr<PictureDecode>& decode) {
-    if (!decode) return;
+    if (!decode || !available()) return; // left queued: its owner decodes it when first needed
     if (!worker_.joinable()) {
         // The decoders' one-time set-up happens here, on the thread that owns the loader, rather than
         // lazily inside the first decodes, which may run on two threads at once.

@@ -66,6 +66,9 @@ class PictureLoader {
     PictureLoader(const PictureLoader&) = delete;
     PictureLoader& operator=(const PictureLoader&) = delete;
 
+    // Whether this build can start the worker (a browser build without threads cannot: nothing is
+    // decoded ahead there, every picture is decoded when first drawn).
+    static bool available();
     // The queue holds the decode weakly: one whose texture has gone is skipped.
     void queue(const std::shared_ptr<PictureDecode>& decode);
     // Whether the worker thread exists (it starts with the first queued decode).

@@ -139,7 +139,7 @@ void TextureCache::setRenderer(Renderer* renderer) {
 }
 
 bool TextureCache::decodesAhead() const {
-    return renderer_ && !renderer_->isNull();
+    return renderer_ && !renderer_->isNull() && PictureLoader::available();
 }
 
 RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
