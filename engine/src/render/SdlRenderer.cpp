@@ -74,6 +74,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     if (!window) return nullptr;
     // SDL only batches its own commands when no driver is forced, unless asked to.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // A software renderer shows its frame through the window system's own framebuffer. SDL would
+    // otherwise copy it into a GL texture every frame, loading a whole GL driver (tens of MiB) for that.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = forceSoftware ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (vsync && !forceSoftware) flags |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
