@@ -11,7 +11,17 @@
 #include <filesystem>
 #include <iostream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Large blocks (decoded pictures and sounds, a software GL driver's copies of them) are mapped
+    // from the system and given back when freed. By default the C library raises this bound after the
+    // first large block is freed, and the pictures of every scene left behind then stay resident.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     cwapp::ParseResult parsed = cwapp::parseOptions(args, cwapp::Environment::fromProcess());
     if (!parsed.error.empty()) {

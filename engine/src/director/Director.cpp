@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace cw {
 
 namespace {
@@ -260,8 +264,12 @@ void Director::applyPendingScene() {
     if (changed) {
         touchTargets_.clear();
         touchDown_ = false;
-        // Pictures only the scene that went away used go too (a few recent ones stay cached).
+        // Pictures only the scene that went away used go too (a few recent ones stay cached), and the
+        // memory they took goes back to the system rather than staying resident until reused.
         textures_.releaseUnused();
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
     }
 }
 
