@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -278,6 +279,44 @@ TEST(MixerAudio, FindingADeviceIsQuiet) {
     EXPECT_LE(lines, 1u) << text;
     EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
     EXPECT_LE(cw::recentLog().size() - logBefore, 1u);
+}
+
+// Decoded sounds on a device: those playing always stay; of the others only the most recently played
+// up to 4 MiB are kept. A sound let go is decoded again, to the same length, when it is next played.
+TEST_F(AudioTest, MixerKeepsPlayingSoundsAndAFewRecentOnes) {
+    const char* was = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = was ? was : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto backend = cw::createMixerAudioBackend();
+    if (saved.empty())
+        unsetenv("SDL_AUDIODRIVER");
+    else
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    ASSERT_NE(backend, nullptr);
+    // Nine seconds of mono at the device's rate: 9 * 44100 frames of 16-bit stereo once decoded.
+    const size_t decoded = 9 * 44100 * 4;
+    std::vector<std::string> files;
+    for (char c : std::string("ABCDEF")) {
+        files.push_back(dir_ + "/long " + c + ".wav");
+        writeWav(files.back(), 9.0, 44100);
+    }
+    ASSERT_NEAR(backend->load(files[0]), 9.0, 0.001);
+    ASSERT_EQ(backend->decodedBytes(), decoded); // a mixer on SDL's dummy driver, not the silent fallback
+    const int looped = backend->play(files[0], true); // keeps playing throughout
+    ASSERT_GT(looped, 0);
+    for (size_t i = 1; i <= 4; ++i) { // B..E played and stopped: idle, 4 x 1.5 MiB
+        const int h = backend->play(files[i], false);
+        ASSERT_GT(h, 0);
+        backend->stop(h);
+    }
+    // Loading F leaves A and F (both about to play or playing) and the two most recent idle ones, D and E:
+    // B and C would take the idle sounds past 4 MiB.
+    EXPECT_NEAR(backend->load(files[5]), 9.0, 0.001);
+    EXPECT_EQ(backend->decodedBytes(), 4 * decoded);
+    // B comes back decoded anew, as long as before; D, now the oldest idle one, goes.
+    EXPECT_NEAR(backend->load(files[1]), 9.0, 0.001);
+    EXPECT_EQ(backend->decodedBytes(), 4 * decoded);
+    backend->stop(looped);
 }
 
 TEST_F(AudioTest, MusicDipsSmoothlyUnderSpokenLinesAndComesBack) {

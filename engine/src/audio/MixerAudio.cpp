@@ -129,23 +129,28 @@ class MixerAudioBackend final : public AudioBackend {
         return false;
     }
 
-    // Decoded sounds stay within a byte budget: the least recently asked for that are not playing go
-    // first (they are decoded again when next played). `keep` is the one just loaded.
+    // Decoded sounds that are not playing stay within a small byte budget: the least recently asked for
+    // go first (decoded again when next played). Playing ones always stay, and so does `keep`, the one
+    // just loaded to be played.
     void trim(const Mix_Chunk* keep) {
-        while (bytes_ > kMaxDecodedBytes) {
+        for (;;) {
+            size_t idle = 0;
             auto oldest = chunks_.end();
             for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
                 if (!it->second.chunk || it->second.chunk == keep || isPlaying(it->second.chunk)) continue;
+                idle += it->second.chunk->alen;
                 if (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
             }
-            if (oldest == chunks_.end()) return;
+            if (idle <= kIdleDecodedBytes || oldest == chunks_.end()) return;
             bytes_ -= oldest->second.chunk->alen;
             Mix_FreeChunk(oldest->second.chunk);
             chunks_.erase(oldest);
         }
     }
 
-    static constexpr size_t kMaxDecodedBytes = 32u << 20;
+    size_t decodedBytes() const override { return bytes_; }
+
+    static constexpr size_t kIdleDecodedBytes = 4u << 20;
     struct Decoded {
         Mix_Chunk* chunk = nullptr; // null: could not be decoded (asked once)
         uint64_t lastUse = 0;

@@ -54,6 +54,8 @@ class AudioBackend {
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
     virtual void setMusicVolume(float v) = 0;
+    // Bytes of decoded sound the backend holds now (0 for one that decodes nothing).
+    virtual size_t decodedBytes() const { return 0; }
 };
 
 class Audio {
