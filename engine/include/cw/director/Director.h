@@ -3,6 +3,15 @@
 // the action manager, input dispatch, and the backends (renderer, audio, store, resources, host,
 // texture cache). There is one director per process (tests create and destroy one per test).
 //
+// Services: Director::instance() is the one way to the engine's services, for the game and for the
+// nodes it creates (a sprite's picture comes from its texture cache, an emitter from its emitter
+// cache, a label's font from its font catalog, a node's actions and callbacks run on its action
+// manager and scheduler). The backends do not reach back for it: the director builds each with
+// what it needs (audio with its resources and game clock, the host with its clock, the emitter cache
+// with its resources and textures, the font catalog with its resources). Everything those backends
+// cache (sound lengths, decoded sounds, emitters, fonts, pictures) lives as long as the director, so
+// a director made after another one starts cold.
+//
 // Frame loop: mainLoopStep(dt) delivers queued input, runs the scheduler, advances actions, updates the
 // audio bookkeeping and applies a pending scene change; the settings it saves reach the disk in one
 // durable write at its end. In a window dt is the real frame time; headless
