@@ -262,6 +262,12 @@ TEST_F(BurgerCounter, ThreeLayersCloseTheBurgerAndReturnAsGot) {
             EXPECT_EQ(burger_->Cream->pictureName(), "Burger_View_cream4.png");
             EXPECT_NEAR(burger_->Upper_Bun->getPositionY(), 561 - 180 - 50, 0.01);
             EXPECT_NEAR(burger_->Lower_Bun->getPositionY(), 208 + 30 - 50, 0.01);
+            // Each layer goes down by its own squeeze and 50 more.
+            EXPECT_NEAR(burger_->UseItem[wantedFor(Burger_View::Top)]->getPositionY(), 449 - 120 - 50, 0.01);
+            EXPECT_NEAR(burger_->UseItem[wantedFor(Burger_View::Middle)]->getPositionY(), 363 - 65 - 50,
+                        0.01);
+            EXPECT_NEAR(burger_->UseItem[wantedFor(Burger_View::Bottom)]->getPositionY(), 299 - 30 - 50,
+                        0.01);
         }
     }
     ASSERT_TRUE(closed);
@@ -377,6 +383,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Release{"WantedInAZone", true, {}, {330, 280}, "placed", ""},
                       Release{"WantedLeftOfTheBunOutsideTheZones", true, {}, {120, 650}, "placed", ""},
                       Release{"WrongLeftOfTheBunGoesBack", false, {}, {120, 650}, "back", ""},
+                      Release{"WantedJustLeftOfX370IsPlaced", true, {}, {365, 650}, "placed", ""},
+                      Release{"WantedJustRightOfX370GoesBack", true, {}, {375, 650}, "back", ""},
                       Release{"WantedTapped", true, {}, {}, "placed", ""},
                       Release{"WantedFarOutsideGoesBack", true, {}, {700, 720}, "back", ""},
                       Release{"WantedMovedSevenStays", true, {7, 0}, {}, "stays", ""},
