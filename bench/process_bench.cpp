@@ -26,7 +26,7 @@ enum Target { Headless = 0, GlWindow = 1, SoftwareWindow = 2 };
 
 struct RunResult {
     bool ok = false;
-    double wallSeconds = 0, gameSeconds = 0, peakMiB = 0;
+    double wallSeconds = 0, cpuSeconds = 0, gameSeconds = 0, peakMiB = 0;
 };
 
 // Runs the game, reading its output for the game time at which the day was played.
@@ -62,6 +62,9 @@ RunResult runDay(int target, const std::string& saveDir) {
     if (wait4(pid, &status, 0, &usage) != pid) return r;
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    // The game's own processor time (user and system) changes less with the machine's load than wall time.
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    r.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     const size_t at = text.find("day 1 played (game time ");
     if (at == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return r;
     r.gameSeconds = std::atof(text.c_str() + at + 24);
@@ -77,7 +80,7 @@ void BM_DayProcess(benchmark::State& state) {
     }
     const std::string save =
         std::filesystem::temp_directory_path() / ("cw_bench_day_" + std::to_string(getpid()));
-    double game = 0, wall = 0, peak = 0;
+    double game = 0, wall = 0, cpu = 0, peak = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(save);
         std::filesystem::create_directories(save);
@@ -88,10 +91,12 @@ void BM_DayProcess(benchmark::State& state) {
         }
         game += r.gameSeconds;
         wall += r.wallSeconds;
+        cpu += r.cpuSeconds;
         peak = std::max(peak, r.peakMiB);
     }
     std::filesystem::remove_all(save);
     state.counters["game_s_per_wall_s"] = game / std::max(wall, 1e-9);
+    state.counters["game_s_per_cpu_s"] = game / std::max(cpu, 1e-9);
     state.counters["peak_rss_MiB"] = peak;
 }
 
