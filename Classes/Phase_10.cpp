@@ -5,6 +5,7 @@
 #include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
+#include "ShoppingList.h"
 #include "SkeletonHelpers.h"
 #include "Toolkit.h"
 
@@ -79,7 +80,6 @@ constexpr Vec2 kLipstickPath[4] = {{438, 196}, {564, 200}, {445, 176}, {566, 179
 constexpr Vec2 kFirstBurst[4] = {{259.404694f, 321.986053f}, {318, 482}, {443, 284}, {448, 122}};
 constexpr Vec2 kSecondBurst[2] = {{652, 324}, {559, 480}};
 
-const char* const kToolNames[4] = {"BLUSH .mp3", "EYE SHADOW .mp3", "LIP STICK .mp3", "NECKLESS .mp3"};
 const char* const kBlushColours[4] = {"Green", "Purple", "Yellow", "Pink"};
 // The eye shadow slots spell yellow their own way.
 const char* const kShadowColours[4] = {"Green", "Purple", "Yallow", "Pink"};
@@ -103,7 +103,7 @@ const std::array<Vec2, Phase_10::kColours> Phase_10::kSwatchPlaces = {
     {{764, 579}, {764, 439}, {764, 297}, {764, 157}}};
 
 std::string Phase_10::ToolName(int tool) {
-    return validIndex(tool) ? kToolNames[tool] : "";
+    return ItemNameVocal(kMakeupDepartment, tool + 1);
 }
 std::string Phase_10::BlushSlot(int side, int colour) {
     return std::string(side == 0 ? "L" : "R") + "_Blus_" + kBlushColours[colour];

@@ -5,6 +5,7 @@
 #include "GameCodes.h"
 #include "GameGlobals.h"
 #include "ParticleSetup.h"
+#include "ShoppingList.h"
 #include "SkeletonHelpers.h"
 #include "Toolkit.h"
 
@@ -91,7 +92,6 @@ RefPtr<FiniteTimeAction> opacityTo(Node* node, uint8_t opacity) {
 const std::array<Vec2, Phase_8::kKinds> Phase_8::kSmallHome = {{{694, 413}, {690, 195}, {923, 382}}};
 const std::array<Vec2, Phase_8::kKinds> Phase_8::kBigHome = {{{593, 360}, {870, 192}, {848, 368}}};
 const std::array<Vec2, Phase_8::kKinds> Phase_8::kBodyTarget = {{{333, 115}, {325, 12}, {333, 200}}};
-const std::array<const char*, Phase_8::kKinds> Phase_8::kItemNames = {"BOTTOM.mp3", "SHOES .mp3", "TOP .mp3"};
 // The shared cheers at rows 5..11 under four rows of its own; no try-again rows.
 const std::vector<std::string> Phase_8::kVocals = [] {
     std::vector<std::string> table = CheerVocalsOpeningWith(
@@ -141,9 +141,7 @@ bool Phase_8::init() {
     values.OwnTap = {true, 0.85f, 0.75f};
     values.OtherTap = {false, 0, 0};
     values.NamedEntries = 1;
-    values.ItemName = [](int column) {
-        return (column >= 1 && column <= kKinds) ? std::string(kItemNames[column - 1]) : std::string();
-    };
+    values.ItemName = [](int column) { return ItemNameVocal(kClothesDepartment, column); };
     values.ItemNameTime = 2.5f;
     // Up and down sound differently here; Scroll_Action gives their feedback.
     values.PagingFeedback = false;

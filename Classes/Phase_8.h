@@ -91,7 +91,6 @@ class Phase_8 : public cw::Layer {
     static const std::array<cw::Vec2, kKinds> kSmallHome;
     static const std::array<cw::Vec2, kKinds> kBigHome;
     static const std::array<cw::Vec2, kKinds> kBodyTarget;
-    static const std::array<const char*, kKinds> kItemNames;
     // Body areas (left, bottom, width, height) for fitting and oversized pieces.
     static constexpr cw::Rect kSmallBody{10, 50, 500, 300};
     static constexpr cw::Rect kBigBody{10, 50, 500, 400};
