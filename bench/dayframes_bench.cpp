@@ -13,6 +13,7 @@
 // With CW_DAYFRAMES_SLOWEST=N the N slowest frames are listed on stderr (frame number, scene, wall ms
 // of the update and of the draw), to see which scene builds or draws make them.
 
+#include "AquariumView.h"
 #include "Autoplay.h"
 #include "GameEntry.h"
 #include "GameGlobals.h"
@@ -54,6 +55,64 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// Gives the harness's director the renderer of `target`; false (and the benchmark skipped) when there is
+// no GL renderer in a window.
+bool attachTarget(benchmark::State& state, int target, cw::testing::Harness& harness, SDL_Window*& window,
+                  std::string& driver) {
+    if (target == Software) {
+        harness.director().setRenderer(cw::SdlRenderer::createHeadless(1024, 768));
+        driver = "software";
+    } else if (target == GlWindow) {
+        if (!window) {
+            if (!std::getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+                // Made as the game makes its window: the renderer picks its GL buffers.
+                window = SDL_CreateWindow("cartwhistle bench", SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, 1024, 768, 0);
+        }
+        auto r = window ? cw::SdlRenderer::createForWindow(window, false) : nullptr;
+        if (!r || !r->batchesQuads()) {
+            state.SkipWithError("no GL renderer in a window");
+            return false;
+        }
+        driver = std::string(r->driverName()) + " on " + SDL_GetCurrentVideoDriver();
+        harness.director().setRenderer(std::move(r));
+    }
+    return true;
+}
+
+void closeWindow(SDL_Window* window) {
+    if (!window) return;
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// One frame of the game (self-played when a player is given), update and draw, in wall and process CPU
+// milliseconds.
+struct FrameTime {
+    double ms = 0, cpu = 0;
+    double updateMs = 0, drawMs = 0; // wall: the update, and the draw with the window's events
+};
+FrameTime playFrame(autoplay::Autoplay* player, cw::testing::Harness& harness, bool draw,
+                    SDL_Window* window) {
+    const auto t = Clock::now();
+    const double cpu0 = processCpuMs();
+    if (player) player->frame(harness.director());
+    harness.director().stepFrame();
+    const auto drawStart = Clock::now();
+    if (draw) harness.director().drawFrame();
+    if (window) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+        }
+    }
+    const auto end = Clock::now();
+    const auto msBetween = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    return {msBetween(t, end), processCpuMs() - cpu0, msBetween(t, drawStart), msBetween(drawStart, end)};
+}
+
 void BM_DayFrames(benchmark::State& state) {
     const int target = int(state.range(0));
     cw::setLogQuiet(true);
@@ -75,46 +134,17 @@ void BM_DayFrames(benchmark::State& state) {
         ResetGameGlobals();
         cw::clearLog();
         auto harness = std::make_unique<cw::testing::Harness>(cw::testing::HarnessOptions{.seed = 1});
-        if (target == Software) {
-            harness->director().setRenderer(cw::SdlRenderer::createHeadless(1024, 768));
-            driver = "software";
-        } else if (target == GlWindow) {
-            if (!std::getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-                window = SDL_CreateWindow("cartwhistle bench", SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, 1024, 768, SDL_WINDOW_OPENGL);
-            auto r = window ? cw::SdlRenderer::createForWindow(window, false) : nullptr;
-            if (!r || !r->batchesQuads()) {
-                state.SkipWithError("no GL renderer in a window");
-                break;
-            }
-            driver = std::string(r->driverName()) + " on " + SDL_GetCurrentVideoDriver();
-            harness->director().setRenderer(std::move(r));
-        }
+        if (!attachTarget(state, target, *harness, window, driver)) break;
         Game_LibraryLoad();
         Game_RendererInit(1024, 768);
         autoplay::Autoplay player(1);
         const int bound = 20 * 60 * 60;
         for (int f = 0; f < bound && !player.finished(); ++f) {
-            const auto t = Clock::now();
-            const double cpu0 = processCpuMs();
-            player.frame(harness->director());
-            harness->director().stepFrame();
-            const auto drawStart = Clock::now();
-            if (target != Headless) harness->director().drawFrame();
-            if (window) {
-                SDL_Event ev;
-                while (SDL_PollEvent(&ev)) {
-                }
-            }
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-            const double cpu = processCpuMs() - cpu0;
+            const FrameTime t = playFrame(&player, *harness, target != Headless, window);
+            const double ms = t.ms, cpu = t.cpu;
             std::string scene = autoplay::Autoplay::sceneClass(harness->director().getRunningScene());
             if (scene.empty()) scene = "a transition";
-            if (slowest > 0)
-                frames.push_back(
-                    {f, scene, std::chrono::duration<double, std::milli>(drawStart - t).count(),
-                     std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count()});
+            if (slowest > 0) frames.push_back({f, scene, t.updateMs, t.drawMs});
             all.push_back(ms);
             perScene[scene].push_back(ms);
             if (ms > worst) {
@@ -132,10 +162,7 @@ void BM_DayFrames(benchmark::State& state) {
         Game_Shutdown();
         harness.reset();
     }
-    if (window) {
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    closeWindow(window);
     for (const char* scene : {"LevelScreen", "AquariumView", "Phase_11_CaseCounter"}) {
         auto it = perScene.find(scene);
         if (it == perScene.end()) continue;
@@ -162,6 +189,56 @@ void BM_DayFrames(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DayFrames)
+    ->ArgName("target")
+    ->Arg(Headless)
+    ->Arg(Software)
+    ->Arg(GlWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The aquarium, which a first day does not reach: a bag of fish on the list and the tank pushed over a
+// stand-in hub, its creatures swimming untouched for 20 s. Steady frames only (from the second one on):
+// p95 and p99, median and worst, wall and process CPU time.
+void BM_AquariumFrames(benchmark::State& state) {
+    const int target = int(state.range(0));
+    cw::setLogQuiet(true);
+    SDL_Window* window = nullptr;
+    std::vector<double> frames, framesCpu;
+    std::string driver = "none";
+    for (auto _ : state) {
+        ResetGameGlobals();
+        cw::clearLog();
+        Items_To_Get[9][3] = 3;
+        Items_To_Get[1][2] = 2;
+        Total_Scroll_Item = 2;
+        auto harness = std::make_unique<cw::testing::Harness>(cw::testing::HarnessOptions{.seed = 1});
+        if (!attachTarget(state, target, *harness, window, driver)) break;
+        Game_LibraryLoad();
+        Game_RendererInit(1024, 768);
+        harness->run(cw::Scene::create());
+        harness->stepFrames(1);
+        harness->director().pushScene(AquariumView::scene());
+        for (int f = 0; f < 20 * 60; ++f) {
+            const FrameTime t = playFrame(nullptr, *harness, target != Headless, window);
+            if (f == 0) continue; // the tank's build
+            frames.push_back(t.ms);
+            framesCpu.push_back(t.cpu);
+        }
+        Game_Shutdown();
+        harness.reset();
+    }
+    closeWindow(window);
+    state.counters["AquariumView_p95_ms"] = percentile(frames, 0.95);
+    state.counters["AquariumView_p99_ms"] = percentile(frames, 0.99);
+    state.counters["cpu_AquariumView_p95_ms"] = percentile(framesCpu, 0.95);
+    state.counters["cpu_AquariumView_p99_ms"] = percentile(framesCpu, 0.99);
+    state.counters["median_ms"] = percentile(frames, 0.5);
+    state.counters["worst_ms"] = percentile(frames, 1.0);
+    state.counters["frames"] = double(frames.size());
+    state.SetLabel(driver);
+}
+
+BENCHMARK(BM_AquariumFrames)
     ->ArgName("target")
     ->Arg(Headless)
     ->Arg(Software)

@@ -1,8 +1,10 @@
 // The SFML peer of the engine's sprite benchmark: N alpha-blended 32 x 32 sprites of one texture
-// bouncing in a 1024 x 768 window, drawn one sf::Sprite at a time (and, for reference, as one vertex
-// array). Prints the median milliseconds per frame over the frames drawn.
+// bouncing in a 1024 x 768 window (rotated and each tinted its own colour when asked), drawn one
+// sf::Sprite at a time and, for reference, as one vertex array; vsync off. Prints the median
+// wall-clock milliseconds per frame (clear, updates, drawing and display), and that of an empty frame
+// (clear and display only), which every frame pays whatever it draws.
 //
-//   xvfb-run -s "-screen 0 1024x768x24" cw_sfml_bunnymark [N] [rotate 0|1] [frames]
+//   xvfb-run -s "-screen 0 1024x768x24" cw_sfml_bunnymark [N] [rotate+tint 0|1] [frames]
 
 #include <SFML/Graphics.hpp>
 
@@ -27,6 +29,12 @@ sf::Image disc() {
     return img;
 }
 
+// The same tint per sprite as the engine's benchmark.
+sf::Color tintOf(int i) {
+    return sf::Color(sf::Uint8(128 + i * 37 % 128), sf::Uint8(128 + i * 59 % 128),
+                     sf::Uint8(128 + i * 83 % 128));
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -47,6 +55,7 @@ int main(int argc, char** argv) {
     std::vector<sf::Vector2f> velocity(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         sprites[size_t(i)].setOrigin(16, 16);
+        if (rotate) sprites[size_t(i)].setColor(tintOf(i));
         sprites[size_t(i)].setPosition(float(std::rand() % 1024), float(std::rand() % 768));
         velocity[size_t(i)] = {float(std::rand() % 7 - 3), float(std::rand() % 7 - 3)};
     }
@@ -58,7 +67,17 @@ int main(int argc, char** argv) {
         s.setPosition(p);
         if (rotate) s.setRotation(angle + float(i));
     };
-    std::vector<double> perSprite, asArray;
+    std::vector<double> perSprite, asArray, empty;
+    for (int f = 0; f < frames; ++f) {
+        const auto t = std::chrono::steady_clock::now();
+        window.clear();
+        window.display();
+        empty.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+        sf::Event ev;
+        while (window.pollEvent(ev)) {
+        }
+    }
     float angle = 0;
     for (int f = 0; f < frames; ++f) {
         const auto t = std::chrono::steady_clock::now();
@@ -88,7 +107,7 @@ int main(int argc, char** argv) {
                 sf::Vertex& v = quads[size_t(i) * 4 + size_t(k)];
                 v.position = tr.transformPoint(corners[k]);
                 v.texCoords = corners[k];
-                v.color = sf::Color::White;
+                v.color = sprites[size_t(i)].getColor();
             }
         }
         window.draw(quads, sf::RenderStates(&texture));
@@ -96,7 +115,8 @@ int main(int argc, char** argv) {
         asArray.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
     }
-    std::printf("sfml n=%d rotate=%d: %.3f ms/frame per sprite, %.3f ms/frame as one vertex array\n", n,
-                rotate ? 1 : 0, median(perSprite), median(asArray));
+    std::printf("sfml n=%d rotate_tint=%d: %.3f ms/frame per sprite, %.3f ms/frame as one vertex array, "
+                "%.3f ms empty frame\n",
+                n, rotate ? 1 : 0, median(perSprite), median(asArray), median(empty));
     return 0;
 }
