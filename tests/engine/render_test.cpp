@@ -363,8 +363,15 @@ TEST(RenderShortcutTest, GlShortcutsLeaveEveryPixelAsItWas) {
         inner->setPosition(150, 180);
         inner->setScale(2.9f);
         scene->addChild(inner);
+        // Meshes: particle bursts on the target, across its right edge and wholly off it.
+        for (cw::Vec2 at : {cw::Vec2{600, 120}, cw::Vec2{1015, 560}, cw::Vec2{-400, 300}}) {
+            auto burst = cw::ParticleSystem::create("burst.plist");
+            ASSERT_TRUE(burst);
+            burst->setPosition(at);
+            scene->addChild(burst);
+        }
         h.run(scene);
-        h.stepFrames(1);
+        h.stepSeconds(0.3);
 
         auto frame = [&](bool shortcuts) {
             raw->setDrawShortcuts(shortcuts);

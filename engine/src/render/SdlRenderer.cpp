@@ -376,6 +376,19 @@ void SdlRenderer::drawAxisAligned(SDL_Texture* t, float u0, float v0, float u1, 
     SDL_RenderCopyF(renderer_, t, &srcRect, &dst);
 }
 
+bool SdlRenderer::meshOffTarget(const Vertex* vertices, int vertexCount) const {
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (int i = 1; i < vertexCount; ++i) {
+        x0 = std::min(x0, vertices[i].position.x);
+        x1 = std::max(x1, vertices[i].position.x);
+        y0 = std::min(y0, vertices[i].position.y);
+        y1 = std::max(y1, vertices[i].position.y);
+    }
+    // World y grows upwards: the highest point is the top edge on screen.
+    const Vec2 topLeft = toScreen({x0, y1}), bottomRight = toScreen({x1, y0});
+    return bottomRight.x <= 0 || topLeft.x >= float(outW_) || bottomRight.y <= 0 || topLeft.y >= float(outH_);
+}
+
 void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, BlendMode blend) {
     if (!vertices || vertexCount <= 0 || indexCount <= 0 || !indices) return;
@@ -390,6 +403,7 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
     }
     SDL_Texture* t = texture ? deviceTexture(texture) : nullptr;
     if (texture && !t) return;
+    if (shortcuts_ && meshOffTarget(vertices, vertexCount)) return;
     if (batching_ && t) {
         // Textured meshes join the quad batch: one skeleton's slots mostly share one atlas.
         if (batchTexture_ != texture || batchBlend_ != blend) {

@@ -55,8 +55,8 @@ class SdlRenderer final : public Renderer {
     const char* driverName() const;
     bool batchesQuads() const { return batching_; }
     void setBatching(bool on) { batching_ = on; }
-    // Shortcuts that leave the picture unchanged (on by default): quads wholly off the target are
-    // skipped; when batching, so are quads showing only fully transparent texels, and opaque pictures at
+    // Shortcuts that leave the picture unchanged (on by default): quads and meshes wholly off the target
+    // are skipped; when batching, so are quads showing only fully transparent texels, and opaque pictures at
     // full opacity are drawn unblended. Off only to check that they change nothing.
     void setDrawShortcuts(bool on) { shortcuts_ = on; }
 
@@ -88,6 +88,8 @@ class SdlRenderer final : public Renderer {
     // True when texels [u0,u1) x [v0,v1) are all fully transparent and the blend mode leaves what is
     // below them as it was.
     bool showsNothing(SDL_Texture* t, BlendMode blend, float u0, float v0, float u1, float v1);
+    // True when the mesh's bounding box lies wholly off the target.
+    bool meshOffTarget(const Vertex* vertices, int vertexCount) const;
     // Appends a quad (normalised texture coordinates) to the batch, drawing the batch first when the
     // texture or blend mode changes.
     void batchQuad(Texture* texture, BlendMode blend, float U0, float V0, float U1, float V1, Vec2 bl,
