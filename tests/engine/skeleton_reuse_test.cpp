@@ -83,15 +83,43 @@ int differingBones(const Skeleton& got, const Skeleton& want, std::string& first
     return n;
 }
 
+// The bounds of the drawable, visible slots from each slot's world vertices, in drawing order.
+Rect boundsFromVertices(const Skeleton& sk) {
+    std::vector<float> v;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (int index : sk.drawOrder()) {
+        const Slot& slot = sk.slots()[size_t(index)];
+        if (!slot.attachment || !slot.attachment->isDrawable()) continue;
+        if (slot.color.a * slot.attachment->color.a * sk.color.a <= 0) continue;
+        sk.computeWorldVertices(slot, v);
+        for (size_t i = 0; i + 1 < v.size(); i += 2) {
+            x0 = any ? std::min(x0, v[i]) : v[i];
+            x1 = any ? std::max(x1, v[i]) : v[i];
+            y0 = any ? std::min(y0, v[i + 1]) : v[i + 1];
+            y1 = any ? std::max(y1, v[i + 1]) : v[i + 1];
+            any = true;
+        }
+    }
+    return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
+bool sameBits(const Rect& a, const Rect& b) {
+    return bits(a.minX()) == bits(b.minX()) && bits(a.minY()) == bits(b.minY()) &&
+           bits(a.maxX()) == bits(b.maxX()) && bits(a.maxY()) == bits(b.maxY());
+}
+
 } // namespace
 
 // Every skeleton of the pack through every animation in turn (so that keyed bones go back to the setup pose
 // on each change), on one track and then with a second track on top, and once more after a jump back to
-// the setup pose: each frame's world transforms equal those of a skeleton posed from scratch.
+// the setup pose: each frame's world transforms equal those of a skeleton posed from scratch, and its
+// bounds those of the slots' world vertices.
 TEST(SkeletonReuse, PackPosesEqualPosesComputedAfresh) {
     const auto skeletons = allSkeletons();
     ASSERT_GE(skeletons.size(), 10u) << "the art pack's skeletons were not found";
     int frames = 0;
+    std::vector<float> scratch;
     for (const auto& [file, data] : skeletons) {
         const auto& animations = data->animations();
         for (int pass = 0; pass < 2; ++pass) {
@@ -109,6 +137,10 @@ TEST(SkeletonReuse, PackPosesEqualPosesComputedAfresh) {
                     const int bad = differingBones(sk, freshFromLocals(sk), first);
                     ASSERT_EQ(bad, 0) << file << ", " << animations[i].name << " pass " << pass << " frame "
                                       << f << ": bone " << first << " differs";
+                    Rect box;
+                    sk.bounds(box, scratch);
+                    ASSERT_TRUE(sameBits(box, boundsFromVertices(sk)))
+                        << file << ", " << animations[i].name << " frame " << f << ": bounds differ";
                     ++frames;
                 }
             }

@@ -288,25 +288,36 @@ void Skeleton::computeWorldVertices(const Slot& slot, std::vector<float>& out) c
 bool Skeleton::bounds(Rect& out, std::vector<float>& scratch) const {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool any = false;
+    const auto include = [&](float x, float y) {
+        if (!any) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+            any = true;
+            return;
+        }
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    };
     for (int index : drawOrder_) {
         const Slot& slot = slots_[size_t(index)];
-        if (!slot.attachment || !slot.attachment->isDrawable()) continue;
+        const Attachment* att = slot.attachment;
+        if (!att || !att->isDrawable()) continue;
         // Fully transparent slots are how the game hides parts; they take no room.
-        if (slot.color.a * slot.attachment->color.a * color.a <= 0) continue;
-        computeWorldVertices(slot, scratch);
-        for (size_t i = 0; i + 1 < scratch.size(); i += 2) {
-            float x = scratch[i], y = scratch[i + 1];
-            if (!any) {
-                x0 = x1 = x;
-                y0 = y1 = y;
-                any = true;
-                continue;
+        if (slot.color.a * att->color.a * color.a <= 0) continue;
+        if (att->type == AttachmentType::Region) {
+            // A region's four corners, as computeWorldVertices places them, without the buffer.
+            const Bone& bone = bones_[size_t(slot.data->bone)];
+            for (int i = 0; i < 4; ++i) {
+                const float x = att->offsets[2 * i], y = att->offsets[2 * i + 1];
+                include(bone.a * x + bone.b * y + bone.worldX, bone.c * x + bone.d * y + bone.worldY);
             }
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
+            continue;
         }
+        computeWorldVertices(slot, scratch);
+        for (size_t i = 0; i + 1 < scratch.size(); i += 2)
+            include(scratch[i], scratch[i + 1]);
     }
     out = any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
     return any;
