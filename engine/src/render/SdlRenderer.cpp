@@ -77,6 +77,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     // A software renderer shows its frame through the window system's own framebuffer. SDL would
     // otherwise copy it into a GL texture every frame, loading a whole GL driver (tens of MiB) for that.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Nothing is drawn with depth: the GL surface gets no depth buffer (SDL asks for one by default, and
+    // a software GL driver keeps it, the size of the window, in memory).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = forceSoftware ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (vsync && !forceSoftware) flags |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
