@@ -1,71 +1,42 @@
-// Heap allocations per frame when nothing happens: the main screen and the supermarket hub at rest,
-// each settled for a while first, then counted over 20 game seconds (long enough for every timer the
-// scenes run), updates only and updates with a software-rendered frame. Every operator new in the
+// Heap allocations per frame when nothing happens: the main screen and the supermarket hub at rest (the
+// family ready for shopping), each settled for a while first, then counted over 20 game seconds (long
+// enough for every timer the scenes run), updates only and updates with a software-rendered frame.
+// Every operator new in the
 // process is counted; the goal is zero. With CW_ALLOC_TRACE=1 the call stacks of the first counted
-// allocations are printed (build with symbols, e.g. RelWithDebInfo, and -rdynamic is not needed for the
-// engine's and game's own frames to show as addresses to feed to addr2line).
+// allocations are printed (CW_ALLOC_TRACE=N: the first N). Build with symbols (RelWithDebInfo); the
+// engine's and game's frames show as library offsets to feed to addr2line.
 //
 //   cw_alloc_bench
 
 #include "Autoplay.h"
 #include "GameEntry.h"
 #include "GameGlobals.h"
+#include "LevelScreen.h"
 
 #include "cw/base/Log.h"
 #include "cw/render/SdlRenderer.h"
 #include "cw/testing/Harness.h"
 
+// The program's operator new counts (and can trace) every allocation.
+#include "helpers/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <execinfo.h>
-
-#include <atomic>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <string>
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-std::atomic<int> gTraceLeft{0};
-
-void count() {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (gTraceLeft.load(std::memory_order_relaxed) > 0 && gTraceLeft.fetch_sub(1) > 0) {
-        void* frames[12];
-        const int n = backtrace(frames, 12);
-        std::fprintf(stderr, "allocation:\n");
-        backtrace_symbols_fd(frames, n, 2);
-    }
-}
-} // namespace
-
-void* operator new(std::size_t n) {
-    count();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    count();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
 enum Where { MainScreen = 0, Hub = 1 };
+
+// The hub is at rest once the family stands ready for shopping (the carrier picked, its hint over).
+bool hubReady(cw::Scene* scene) {
+    if (!scene) return false;
+    for (const auto& child : scene->getChildren())
+        if (auto* hub = dynamic_cast<LevelScreen*>(child.get())) return hub->isReady();
+    return false;
+}
 
 void BM_IdleAllocations(benchmark::State& state) {
     const int where = int(state.range(0));
@@ -81,7 +52,9 @@ void BM_IdleAllocations(benchmark::State& state) {
     {
         autoplay::Autoplay player(1);
         for (int f = 0; f < 60 * 600; ++f) {
-            if (autoplay::Autoplay::sceneClass(d.getRunningScene()) == wanted && !d.isInTransition()) break;
+            if (autoplay::Autoplay::sceneClass(d.getRunningScene()) == wanted && !d.isInTransition() &&
+                (where == MainScreen || hubReady(d.getRunningScene())))
+                break;
             if (where == Hub) player.frame(d);
             d.stepFrame();
         }
@@ -96,15 +69,17 @@ void BM_IdleAllocations(benchmark::State& state) {
     };
     for (int f = 0; f < 60 * 10; ++f) // settle: walk-ins, first animations
         frame();
-    uint64_t allocations = 0;
+    long allocations = 0;
     int64_t frames = 0;
+    const char* trace = std::getenv("CW_ALLOC_TRACE");
+    const int traceCount = trace ? (std::atoi(trace) > 1 ? std::atoi(trace) : 40) : 0;
     for (auto _ : state) {
-        if (std::getenv("CW_ALLOC_TRACE")) gTraceLeft = 40;
-        const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        cwtest::AllocationScope scope;
+        cwtest::gTraceLeft = traceCount;
         for (int f = 0; f < 60 * 20; ++f)
             frame();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
-        gTraceLeft = 0;
+        cwtest::gTraceLeft = 0;
+        allocations += scope.count();
         frames += 60 * 20;
     }
     state.counters["allocs_per_frame"] = double(allocations) / double(std::max<int64_t>(frames, 1));
