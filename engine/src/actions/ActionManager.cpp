@@ -33,11 +33,56 @@ ActionManager::TargetState* ActionManager::state(const Node* target) const {
 
 ActionManager::TargetState* ActionManager::stateOrCreate(Node* target) {
     if (TargetState* ts = state(target)) return ts;
-    auto owned = std::make_unique<TargetState>(TargetState{target, false, false, 0, {}});
+    std::unique_ptr<TargetState> owned;
+    if (spares_) {
+        owned = std::move(spares_);
+        spares_ = std::move(owned->nextSpare);
+    } else {
+        owned = std::make_unique<TargetState>();
+    }
     TargetState* ts = owned.get();
+    ts->target = target;
+    ts->paused = false;
+    ts->removed = false;
+    ts->live = 0;
+    Index::node_type entry = std::move(ts->indexEntry.empty() ? spareEntry_ : ts->indexEntry);
     targets_.push_back(std::move(owned));
-    index_[target] = ts;
+    // A target forgotten while the manager was busy may still have its (removed) entry here.
+    if (auto old = index_.find(target); old != index_.end()) unindex(old);
+    if (entry.empty()) {
+        index_.emplace(target, ts);
+    } else {
+        entry.key() = target;
+        entry.mapped() = ts;
+        index_.insert(std::move(entry));
+    }
     return ts;
+}
+
+void ActionManager::reserveTargets(size_t count) {
+    size_t spare = 0;
+    for (TargetState* ts = spares_.get(); ts; ts = ts->nextSpare.get())
+        ++spare;
+    index_.reserve(index_.size() + count);
+    targets_.reserve(targets_.size() + count);
+    for (; spare < count; ++spare) {
+        auto ts = std::make_unique<TargetState>();
+        ts->actions.reserve(2);
+        // An index entry made under the state's own address (never a node's, both being live objects) and
+        // taken out again at once: the storage a target's entry will need.
+        auto made = index_.emplace(reinterpret_cast<const Node*>(ts.get()), nullptr);
+        ts->indexEntry = index_.extract(made.first);
+        ts->nextSpare = std::move(spares_);
+        spares_ = std::move(ts);
+    }
+}
+
+void ActionManager::unindex(Index::iterator it) {
+    // The entry's storage is kept with the state it named, which becomes a spare in compact().
+    Index::node_type entry = index_.extract(it);
+    TargetState* ts = entry.mapped();
+    Index::node_type& keep = ts->indexEntry.empty() ? ts->indexEntry : spareEntry_;
+    keep = std::move(entry);
 }
 
 void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) {
@@ -52,24 +97,7 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) 
     ++live_;
 }
 
-void ActionManager::stopEntries(TargetState* ts, const std::vector<size_t>& which) {
-    // Mark first, stop afterwards: a stop() hook may run actions or remove more, and must see a
-    // consistent state.
-    std::vector<RefPtr<Action>> toStop;
-    for (size_t i : which) {
-        Running& r = ts->actions[i];
-        if (r.removed) continue;
-        r.removed = true;
-        --ts->live;
-        --live_;
-        if (r.started) toStop.push_back(r.action);
-    }
-    if (!which.empty()) dirty_ = true;
-    for (auto& a : toStop)
-        a->stop();
-}
-
-// The one-entry case, taken whenever an action ends or is removed: no lists to build.
+// Marks one entry removed and stops it (an action that ends or is removed).
 void ActionManager::stopEntry(TargetState* ts, size_t which) {
     dirty_ = true;
     Running& r = ts->actions[which];
@@ -87,10 +115,24 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetState* ts = state(target);
     if (!ts || ts->live == 0) return;
     Busy busy(busy_);
-    std::vector<size_t> all;
-    for (size_t i = 0; i < ts->actions.size(); ++i)
-        if (!ts->actions[i].removed) all.push_back(i);
-    stopEntries(ts, all);
+    // Mark first, stop afterwards: a stop() hook may run actions or remove more, and must see a
+    // consistent state.
+    std::vector<RefPtr<Action>> nested;
+    const bool outermost = !stoppingInUse_;
+    std::vector<RefPtr<Action>>& toStop = outermost ? stopping_ : nested;
+    stoppingInUse_ = true;
+    for (Running& r : ts->actions) {
+        if (r.removed) continue;
+        r.removed = true;
+        --ts->live;
+        --live_;
+        if (r.started) toStop.push_back(r.action);
+    }
+    dirty_ = true;
+    for (auto& a : toStop)
+        a->stop();
+    toStop.clear();
+    if (outermost) stoppingInUse_ = false;
 }
 
 void ActionManager::forgetTarget(Node* target) {
@@ -98,7 +140,7 @@ void ActionManager::forgetTarget(Node* target) {
     auto it = index_.find(target);
     if (it == index_.end()) return;
     it->second->removed = true;
-    index_.erase(it);
+    unindex(it);
     dirty_ = true;
 }
 
@@ -229,12 +271,36 @@ void ActionManager::compact() {
         v.erase(std::remove_if(v.begin(), v.end(), [](const Running& r) { return r.removed; }), v.end());
         if (v.empty() && !ts->paused) {
             ts->removed = true;
-            index_.erase(ts->target);
+            if (auto it = index_.find(ts->target); it != index_.end() && it->second == ts.get()) unindex(it);
         }
     }
-    targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
-                                  [](const std::unique_ptr<TargetState>& ts) { return ts->removed; }),
-                   targets_.end());
+    // Removed states become spares, in order; their actions are let go after the list is whole again,
+    // since an action's release may free a node, which then tells this manager to forget it.
+    std::unique_ptr<TargetState> released;
+    TargetState* releasedTail = nullptr;
+    size_t kept = 0;
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        if (!targets_[i]->removed) {
+            if (kept != i) targets_[kept] = std::move(targets_[i]);
+            ++kept;
+            continue;
+        }
+        TargetState* ts = targets_[i].get();
+        if (releasedTail)
+            releasedTail->nextSpare = std::move(targets_[i]);
+        else
+            released = std::move(targets_[i]);
+        releasedTail = ts;
+    }
+    targets_.resize(kept);
+    for (TargetState* ts = released.get(); ts; ts = ts->nextSpare.get()) {
+        ts->actions.clear();
+        ts->target = nullptr;
+    }
+    if (releasedTail) {
+        releasedTail->nextSpare = std::move(spares_);
+        spares_ = std::move(released);
+    }
 }
 
 } // namespace cw

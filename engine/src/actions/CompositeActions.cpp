@@ -45,13 +45,19 @@ template <class T> RefPtr<FiniteTimeAction> reverseFinite(const T& a) {
 RefPtr<Sequence> Sequence::createWithVector(std::vector<RefPtr<FiniteTimeAction>> actions) {
     RefPtr<Sequence> s(new Sequence());
     s->actions_ = withoutNulls(std::move(actions), "Sequence");
-    float total = 0;
-    for (auto& a : s->actions_) {
-        total += a->getDuration();
-        s->ends_.push_back(total);
-    }
-    s->initWithDuration(total);
+    s->ends_.reserve(s->actions_.size());
+    s->retime();
     return s;
+}
+
+void Sequence::retime() {
+    ends_.clear();
+    float total = 0;
+    for (auto& a : actions_) {
+        total += a->getDuration();
+        ends_.push_back(total);
+    }
+    initWithDuration(total);
 }
 
 void Sequence::startWithTarget(Node* t) {

@@ -3,7 +3,8 @@
 // startWithTarget() is called when the action starts on a node (for an action inside a sequence: when
 // the sequence reaches it); stop() when it finishes or is stopped early (stop hooks let custom actions
 // such as a timed sound clean up). Every action can be cloned; reverse() gives the opposite action where
-// that is meaningful and null otherwise.
+// that is meaningful and null otherwise. An action that has ended can be run again: startWithTarget
+// starts it over, so a scene may keep an action and run it again instead of building a new one.
 
 #include "cw/base/Ref.h"
 
@@ -28,6 +29,9 @@ class Action : public Ref {
     Node* getOriginalTarget() const { return originalTarget_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+    // Whether a kept action may be run again now: the keeper's reference is the only one (it is not
+    // waiting to start, running, inside a running container, or still held by the action manager).
+    bool isReusable() const { return refCount() == 1; }
 
   protected:
     Node* target_ = nullptr;

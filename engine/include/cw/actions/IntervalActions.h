@@ -173,6 +173,8 @@ class Blink : public ActionInterval {
 class DelayTime : public ActionInterval {
   public:
     static RefPtr<DelayTime> create(float duration);
+    // A new length for a kept delay (as create would set it); a sequence holding it needs retime().
+    void setDelay(float duration) { initWithDuration(duration); }
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
 };
@@ -189,6 +191,9 @@ class Sequence : public ActionInterval {
     void update(float t) override;
     RefPtr<ActionInterval> cloneInterval() const override;
     RefPtr<Action> reverse() const override;
+    // Takes the children's durations again, after one of them changed (a kept sequence about to be
+    // run again; never while it runs).
+    void retime();
 
   private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;

@@ -90,6 +90,9 @@ class Node : public Ref {
     // Children sorted by z-order, then by insertion order (the drawing order, back to front).
     const std::vector<RefPtr<Node>>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
+    // Room for `more` children beyond those there now, for a node whose children come and go while it
+    // runs (the list then never grows in the middle of a scene).
+    void reserveChildren(size_t more) { children_.reserve(children_.size() + more); }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     Node* getParent() const { return parent_; }
