@@ -128,7 +128,7 @@ int SkeletonCacheFileReads() {
     return cache().fileReads;
 }
 
-float GetAnimationDuration(cw::SkeletonNode* skeleton, const std::string& animation) {
+float GetAnimationDuration(cw::SkeletonNode* skeleton, std::string_view animation) {
     if (!skeleton) return 0;
     return skeleton->animationDuration(animation);
 }

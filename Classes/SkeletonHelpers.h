@@ -11,6 +11,7 @@
 #include "cw/skeleton/SkeletonNode.h"
 
 #include <string>
+#include <string_view>
 
 // First record number and the most records one run writes (launch never looks past them, so a damaged
 // "SpineResetData" cannot make it loop for long).
@@ -35,7 +36,7 @@ void ReleaseSkeletonCache();
 int SkeletonCacheFileReads();
 
 // Duration in seconds of the named animation of the node's skeleton; 0 when there is none.
-float GetAnimationDuration(cw::SkeletonNode* skeleton, const std::string& animation);
+float GetAnimationDuration(cw::SkeletonNode* skeleton, std::string_view animation);
 // Slot colour alpha 0 (hidden) or 1 (shown); an unknown slot changes nothing.
 void HideSlot(cw::SkeletonNode* skeleton, const std::string& slot);
 void ShowSlot(cw::SkeletonNode* skeleton, const std::string& slot);

@@ -14,6 +14,16 @@ float TrackEntry::animationTime() const {
     return std::min(trackTime, duration);
 }
 
+// Room for the resets of a few replaced animations between two applies, so replacing one does not grow
+// the list in the middle of a scene.
+constexpr size_t kResetRoom = 8;
+
+AnimationState::AnimationState() {
+    toReset_.reserve(kResetRoom);
+}
+
+AnimationState::~AnimationState() = default;
+
 AnimationState::Track* AnimationState::track(int index, bool create) {
     if (index < 0 || index >= kMaxTracks) {
         if (create) logMisuse("Skeleton: track %d is out of range (0..%d); ignored", index, kMaxTracks - 1);
@@ -26,36 +36,60 @@ AnimationState::Track* AnimationState::track(int index, bool create) {
     return &tracks_[size_t(index)];
 }
 
-void AnimationState::retire(std::unique_ptr<TrackEntry>& entry) {
+void AnimationState::recycle(TrackEntry* entry) {
+    entry->next = spare_;
+    spare_ = entry;
+}
+
+void AnimationState::retire(TrackEntry* entry) {
     // What the old animation keyed returns to the setup pose, so the next one starts from a clean pose.
     // Each animation is listed once, so a node that is never updated cannot grow the list without bound.
-    if (entry && entry->animation &&
-        std::find(toReset_.begin(), toReset_.end(), entry->animation) == toReset_.end())
+    if (entry->animation && std::find(toReset_.begin(), toReset_.end(), entry->animation) == toReset_.end())
         toReset_.push_back(entry->animation);
-    entry.reset();
+    recycle(entry);
+}
+
+void AnimationState::recycleAll(Track& t) {
+    for (TrackEntry* e : t.entries)
+        recycle(e);
+    t.entries.clear();
 }
 
 void AnimationState::relink(Track& t) {
     for (size_t i = 0; i < t.entries.size(); ++i)
-        t.entries[i]->next = i + 1 < t.entries.size() ? t.entries[i + 1].get() : nullptr;
+        t.entries[i]->next = i + 1 < t.entries.size() ? t.entries[i + 1] : nullptr;
 }
 
-static std::unique_ptr<TrackEntry> makeEntry(const SkeletonAnimation* animation, bool loop) {
-    auto e = std::make_unique<TrackEntry>();
-    e->animation = animation;
-    e->animationName = animation->name;
+TrackEntry* AnimationState::makeEntry(const SkeletonAnimation* animation, bool loop) {
+    TrackEntry* e = spare_;
+    if (e) {
+        spare_ = e->next;
+    } else {
+        owned_.push_back(std::make_unique<TrackEntry>());
+        e = owned_.back().get();
+    }
+    // Field by field: the name keeps the storage it already has.
+    e->animationName.assign(animation->name);
     e->loop = loop;
+    e->delay = 0;
+    e->trackTime = 0;
     e->duration = animation->duration;
+    e->next = nullptr;
+    e->animation = animation;
+    e->startAt = 0;
     return e;
 }
 
 TrackEntry* AnimationState::setAnimation(int index, const SkeletonAnimation* animation, bool loop) {
     Track* t = track(index, true);
     if (!t || !animation) return nullptr;
-    if (!t->entries.empty()) retire(t->entries.front());
-    t->entries.clear();
+    if (!t->entries.empty()) {
+        retire(t->entries.front());
+        t->entries.erase(t->entries.begin());
+    }
+    recycleAll(*t);
     t->entries.push_back(makeEntry(animation, loop));
-    return t->entries.front().get();
+    return t->entries.front();
 }
 
 TrackEntry* AnimationState::addAnimation(int index, const SkeletonAnimation* animation, bool loop,
@@ -79,29 +113,29 @@ TrackEntry* AnimationState::addAnimation(int index, const SkeletonAnimation* ani
         end = d * (1 + std::floor(std::max(0.0f, last.trackTime) / d));
     else
         end = std::max(d, last.trackTime);
-    auto e = makeEntry(animation, loop);
+    TrackEntry* e = makeEntry(animation, loop);
     e->delay = delay;
     e->startAt = end + delay;
-    t->entries.push_back(std::move(e));
+    t->entries.push_back(e);
     relink(*t);
-    return t->entries.back().get();
+    return e;
 }
 
 void AnimationState::clearTrack(int index) {
     Track* t = track(index, false);
     if (!t) return;
-    t->entries.clear();
+    recycleAll(*t);
 }
 
 void AnimationState::clearTracks() {
     for (auto& t : tracks_)
-        t.entries.clear();
+        recycleAll(t);
 }
 
 TrackEntry* AnimationState::getCurrent(int index) const {
     if (index < 0 || size_t(index) >= tracks_.size()) return nullptr;
     const Track& t = tracks_[size_t(index)];
-    return t.entries.empty() ? nullptr : t.entries.front().get();
+    return t.entries.empty() ? nullptr : t.entries.front();
 }
 
 bool AnimationState::hasQueued(int index) const {

@@ -111,21 +111,21 @@ void SkeletonNode::setSlotsToSetupPose() {
     if (instance_) instance_->skeleton.setSlotsToSetupPose();
 }
 
-TrackEntry* SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
+TrackEntry* SkeletonNode::setAnimation(int track, std::string_view name, bool loop) {
     if (!instance_) return nullptr;
     const SkeletonAnimation* anim = instance_->data->findAnimation(name);
     if (!anim) {
-        logf("Skeleton %s: no animation '%s'", skeletonName_.c_str(), name.c_str());
+        logf("Skeleton %s: no animation '%.*s'", skeletonName_.c_str(), int(name.size()), name.data());
         return nullptr;
     }
     return instance_->state.setAnimation(track, anim, loop);
 }
 
-TrackEntry* SkeletonNode::addAnimation(int track, const std::string& name, bool loop, float delay) {
+TrackEntry* SkeletonNode::addAnimation(int track, std::string_view name, bool loop, float delay) {
     if (!instance_) return nullptr;
     const SkeletonAnimation* anim = instance_->data->findAnimation(name);
     if (!anim) {
-        logf("Skeleton %s: no animation '%s'", skeletonName_.c_str(), name.c_str());
+        logf("Skeleton %s: no animation '%.*s'", skeletonName_.c_str(), int(name.size()), name.data());
         return nullptr;
     }
     if (!std::isfinite(delay)) delay = 0;
@@ -166,13 +166,13 @@ float SkeletonNode::getTimeScale() const {
     return instance_ ? instance_->state.timeScale() : 1;
 }
 
-float SkeletonNode::animationDuration(const std::string& name) const {
+float SkeletonNode::animationDuration(std::string_view name) const {
     if (!instance_) return 0;
     const SkeletonAnimation* anim = instance_->data->findAnimation(name);
     return anim ? anim->duration : 0;
 }
 
-bool SkeletonNode::hasAnimation(const std::string& name) const {
+bool SkeletonNode::hasAnimation(std::string_view name) const {
     return instance_ && instance_->data->findAnimation(name) != nullptr;
 }
 

@@ -3,6 +3,9 @@
 // on top in index order, each with full weight. A track has a current entry and a queue of entries that
 // follow it. A finished non-looping entry stays current and holds its last pose. When an entry is
 // replaced, what its animation keyed goes back to the setup pose before the next one is applied.
+// Entries are recycled: one that leaves its track is kept and handed out again by a later set or add, so
+// an animation queued again and again costs no allocation once the first ones exist (a pointer to an
+// entry is valid while it is on its track).
 
 #include "cw/skeleton/Skeleton.h"
 
@@ -19,7 +22,7 @@ struct TrackEntry {
     float delay = 0;            // seconds before a queued entry starts after the previous one ends
     float trackTime = 0;        // seconds played
     float duration = 0;         // the animation's duration
-    TrackEntry* next = nullptr; // queued after this one (owned by the node)
+    TrackEntry* next = nullptr; // queued after this one (owned by the animation state)
 
     const SkeletonAnimation* animation = nullptr;
     // For a queued entry: the previous entry's trackTime at which this one becomes current.
@@ -30,6 +33,11 @@ struct TrackEntry {
 
 class AnimationState {
   public:
+    AnimationState();
+    ~AnimationState();
+    AnimationState(const AnimationState&) = delete;
+    AnimationState& operator=(const AnimationState&) = delete;
+
     // Highest track number accepted (a bad track number must not allocate without bound).
     static constexpr int kMaxTracks = 64;
 
@@ -57,12 +65,18 @@ class AnimationState {
 
   private:
     struct Track {
-        std::vector<std::unique_ptr<TrackEntry>> entries; // [0] current, then the queue in order
+        std::vector<TrackEntry*> entries; // [0] current, then the queue in order
     };
     Track* track(int index, bool create);
-    void retire(std::unique_ptr<TrackEntry>& entry);
+    TrackEntry* makeEntry(const SkeletonAnimation* animation, bool loop);
+    // Back to the spares; retire() also lists the animation for the reset to the setup pose.
+    void recycle(TrackEntry* entry);
+    void retire(TrackEntry* entry);
+    void recycleAll(Track& t);
     void relink(Track& t);
 
+    std::vector<std::unique_ptr<TrackEntry>> owned_; // every entry made so far
+    TrackEntry* spare_ = nullptr;                    // entries off every track, linked through `next`
     std::vector<Track> tracks_;
     std::vector<const SkeletonAnimation*> toReset_;
     float timeScale_ = 1;

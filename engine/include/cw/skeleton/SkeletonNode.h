@@ -10,6 +10,7 @@
 #include "cw/skeleton/AnimationState.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cw {
@@ -44,10 +45,11 @@ class SkeletonNode : public Node {
     void setBonesToSetupPose();
     void setSlotsToSetupPose();
 
-    // Sets an animation on a track now (clears what was queued). Null when the name does not exist.
-    TrackEntry* setAnimation(int track, const std::string& name, bool loop);
+    // Animations by name (views: a name given as a literal costs no string). Sets an animation on a
+    // track now (clears what was queued). Null when the name does not exist.
+    TrackEntry* setAnimation(int track, std::string_view name, bool loop);
     // Queues an animation after the last one of the track; `delay` seconds after it ends.
-    TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay = 0);
+    TrackEntry* addAnimation(int track, std::string_view name, bool loop, float delay = 0);
     void clearTrack(int track);
     void clearTracks();
     TrackEntry* getCurrent(int track) const;
@@ -58,8 +60,8 @@ class SkeletonNode : public Node {
     void setTimeScale(float s);
     float getTimeScale() const;
     // Duration of the named animation, 0 when there is none.
-    float animationDuration(const std::string& name) const;
-    bool hasAnimation(const std::string& name) const;
+    float animationDuration(std::string_view name) const;
+    bool hasAnimation(std::string_view name) const;
 
     // Bones and slots by name; false / null when not there.
     bool findBone(const std::string& name, BoneInfo& out) const;
