@@ -13,25 +13,27 @@ namespace cw {
 
 namespace {
 
-struct ResolvedSound {
-    std::string name; // relative to the resource folder
-    std::string path; // full path
-};
-
-// Where a sound name is opened from, or nullopt when it is not in the resource folder.
-std::optional<ResolvedSound> resolveSound(const Resources* resources, const std::string& file) {
-    if (file.empty()) return std::nullopt;
-    if (!resources) return ResolvedSound{file, file};
-    auto name = resources->resolveSoundName(file);
-    if (!name) return std::nullopt;
-    return ResolvedSound{*name, resources->resourceDir() + "/" + *name};
+// Where a sound name is opened from, or null when it is not in the resource folder. Without resources the
+// name is the path, held in `bare`.
+const Resources::SoundFile* resolveSound(const Resources* resources, const std::string& file,
+                                         Resources::SoundFile& bare) {
+    if (file.empty()) return nullptr;
+    if (!resources) {
+        bare = {file, file};
+        return &bare;
+    }
+    return resources->findSound(file);
 }
+
+// Room for this many records from the start, so that playing an effect rarely grows the list.
+constexpr size_t kRecordRoom = 1024;
 
 } // namespace
 
 Audio::Audio(std::unique_ptr<AudioBackend> backend, const Resources* resources, std::function<double()> clock)
     : backend_(std::move(backend)), resources_(resources), clock_(std::move(clock)) {
     if (!backend_) backend_ = createHeadlessAudioBackend();
+    played_.reserve(kRecordRoom);
 }
 
 double Audio::gameTime() const {
@@ -39,6 +41,11 @@ double Audio::gameTime() const {
 }
 
 Audio::~Audio() = default;
+
+void Audio::preloadEffect(const std::string& file) {
+    Resources::SoundFile bare;
+    if (const Resources::SoundFile* sound = resolveSound(resources_, file, bare)) backend_->load(sound->path);
+}
 
 int Audio::playEffect(const std::string& file, bool loop) {
     now_ = gameTime();
@@ -48,7 +55,8 @@ int Audio::playEffect(const std::string& file, bool loop) {
     rec.loop = loop;
     rec.id = nextId_++;
 
-    std::optional<ResolvedSound> sound = resolveSound(resources_, file);
+    Resources::SoundFile bare;
+    const Resources::SoundFile* sound = resolveSound(resources_, file, bare);
     double length = sound ? backend_->load(sound->path) : -1.0;
     if (length < 0) {
         // Silence: the effect is recorded as played and stopped at once, logged once per file.

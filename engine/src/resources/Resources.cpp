@@ -122,18 +122,38 @@ bool Resources::isSpokenLine(const std::string& name) const {
 }
 
 std::optional<std::string> Resources::resolveSoundName(const std::string& name) const {
+    const std::string code = voiceLanguage();
+    if (isLanguageCode(code)) wantLanguageFiles(code);
+    return soundName(name, code);
+}
+
+std::optional<std::string> Resources::soundName(const std::string& name, const std::string& code) const {
     if (!isSafeName(name)) {
         logf("Resources: refused name \"%s\" (absolute or outside the resource folder)", name.c_str());
         return std::nullopt;
     }
-    const std::string code = voiceLanguage();
-    if (isLanguageCode(code)) wantLanguageFiles(code);
     if (isLanguageCode(code) && isSpokenLine(name)) {
         std::string voiced = std::string(kVoiceFolder) + "/" + code + "/" + name;
         if (isResourceFile(resourceDir_ + "/" + voiced)) return voiced;
     }
     if (isResourceFile(resourceDir_ + "/" + name)) return name;
     return std::nullopt;
+}
+
+const Resources::SoundFile* Resources::findSound(const std::string& name) const {
+    const std::string code = voiceLanguage();
+    if (isLanguageCode(code)) wantLanguageFiles(code);
+    const bool spoken = isLanguageCode(code) && isSpokenLine(name);
+    auto it = sounds_.find(name);
+    if (!spoken && it != sounds_.end() && it->second.plain) return &it->second.file;
+    std::optional<std::string> found = soundName(name, code);
+    if (!found) return nullptr;
+    if (it == sounds_.end()) it = sounds_.emplace(name, KnownSound{}).first;
+    KnownSound& known = it->second;
+    known.file.name.assign(*found);
+    known.file.path.assign(resourceDir_).append("/").append(*found);
+    known.plain = !spoken;
+    return &known.file;
 }
 
 std::optional<std::vector<uint8_t>> Resources::readFile(const std::string& name) const {

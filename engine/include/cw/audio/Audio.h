@@ -69,6 +69,9 @@ class Audio {
 
     // Plays an effect once or looped; returns its id (ids start at 1 and are never reused).
     int playEffect(const std::string& file, bool loop = false);
+    // Finds and loads an effect now (nothing is played or recorded), so that playing it later, in the
+    // middle of a scene, reads no file.
+    void preloadEffect(const std::string& file);
     void stopEffect(int id);
     void stopAllEffects();
     void pauseAllEffects();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cw {
@@ -41,8 +42,21 @@ class Resources {
     // folder first for a spoken line, else the name itself; nullopt when neither exists.
     std::optional<std::string> resolveSoundName(const std::string& name) const;
 
+    struct SoundFile {
+        std::string name; // relative to the folder, as resolveSoundName gives it
+        std::string path; // full path
+    };
+    // resolveSoundName with the full path, kept for the next time the sound plays: a name that is not a
+    // spoken line is looked up in the folder once (the folder does not change while the game runs); a
+    // spoken line again each time, since it follows the language (and a browser fetches a language's
+    // files later). Null when there is no file. The entry lives as long as this object; a spoken
+    // line's is rewritten by its next look-up.
+    const SoundFile* findSound(const std::string& name) const;
+
   private:
     void loadSpokenList() const;
+    // resolveSoundName for a known language code ("" for none).
+    std::optional<std::string> soundName(const std::string& name, const std::string& code) const;
     // A regular file whose real path (links followed) lies inside the resource folder.
     bool isResourceFile(const std::string& path) const;
 
@@ -53,6 +67,11 @@ class Resources {
     mutable bool spokenLoaded_ = false;
     mutable bool hasSpokenList_ = false;
     mutable std::vector<std::string> spoken_; // sorted
+    struct KnownSound {
+        SoundFile file;
+        bool plain = false; // found as a plain effect (kept), not as a spoken line (looked up each time)
+    };
+    mutable std::unordered_map<std::string, KnownSound> sounds_;
 };
 
 } // namespace cw
