@@ -800,6 +800,8 @@ void LevelScreen::Char_Ready_For_Shopping() {
                                                 cw::CallFunc::create([this] { Item_Popup_In(); })));
 
     Is_Ready = true;
+    // The wave's greeting is read now, not in the middle of the idle.
+    if (cw::Director::exists()) cw::Director::instance()->audio().preloadEffect("Panda_Hi.mp3");
     schedule([this](float) { Char_Side_Idle(); }, 3.0f, "Char_Side_Idle");
 }
 
@@ -824,9 +826,9 @@ void LevelScreen::Char_Side_Idle() {
     float wave = GetAnimationDuration(Front_Panda, "Hi");
     Front_Panda->setVisible(true);
     Front_Panda->setAnimation(0, "Hi", true);
-    Front_Panda->runAction(cw::Sequence::create(cw::DelayTime::create(wave), cw::Hide::create()));
+    Front_Panda->runAction(Wave_Hide_Front.get(wave));
     Side_Panda->setVisible(false);
-    Side_Panda->runAction(cw::Sequence::create(cw::DelayTime::create(wave), cw::Show::create()));
+    Side_Panda->runAction(Wave_Show_Side.get(wave));
 }
 
 void LevelScreen::update(float /*dt*/) {

@@ -11,8 +11,10 @@
 // family), the unlock show, the walk-in and the carrier choice, scrolling and touches, the list pop-up
 // and the scroll box, entering a department, return processing and the end of the day.
 
+#include "KeptActions.h"
 #include "ShoppingList.h"
 
+#include "cw/actions/InstantActions.h"
 #include "cw/scene/Label.h"
 #include "cw/scene/Layer.h"
 #include "cw/scene/Menu.h"
@@ -226,6 +228,9 @@ class LevelScreen : public cw::Layer {
     cw::Sprite* Basket_Front = nullptr;
     int Carrier = 0; // kTrolley or kBasket (GameCodes.h) once chosen
     bool Is_Ready = false;
+    // The ends of the wave (the front panda hides, the side panda shows again), built once.
+    KeptDelayedAction Wave_Hide_Front{[] { return cw::Hide::create(); }};
+    KeptDelayedAction Wave_Show_Side{[] { return cw::Show::create(); }};
     bool Is_Walking = false;
     int Walk_Sound_Id = 0;
 

@@ -32,6 +32,10 @@ constexpr int kSoundTag = 1003;
 constexpr int kShareTag = 1004;
 constexpr int kIdleActionTag = 7001; // the pending next random idle of a family member
 const cw::Vec2 kRowHome(70, 400);
+const char* const kCloudPictures[2] = {"MainScreen_cloud.png", "MainScreen_cloud2.png"};
+// A cloud takes 50 s to cross and one starts every 5 s: at most 11 are out at once (the one leaving and
+// the one arriving in the same second), all of one picture at worst.
+constexpr int kCloudsPerPicture = 11;
 const cw::Vec2 kLanguageButtonHome(70, 545);
 
 void setItemPicture(cw::MenuItemImage* item, const std::string& picture) {
@@ -160,6 +164,12 @@ bool MainScreen::init() {
         shadow->setPosition(3, 22);
         member->addChild(shadow, -1);
     }
+    for (int m = 0; m < 2; ++m) {
+        cw::SkeletonNode* member = m == 0 ? Panda : Companion;
+        Next_Idle[size_t(m)] = std::make_unique<KeptDelayedAction>(
+            [this, member] { return cw::CallFunc::create([this, member] { CharacterAnimation(member); }); });
+    }
+    Create_Clouds();
 
     schedule([this](float) { Cloud_Animation(); }, 1.0f, "Cloud_Animation");
     scheduleOnce([this](float) { Dooraction(); }, 1.0f, "Dooraction");
@@ -446,28 +456,62 @@ void MainScreen::Dooraction() {
 void MainScreen::CharacterAnimation(cw::SkeletonNode* skeleton) {
     static const char* const kIdles[6] = {"Down", "Idle_EB", "Idle", "Left", "Right", "Up"};
     isFamilyReady = true;
-    const std::string picked = kIdles[arc4random() % 6];
+    const char* const picked = kIdles[arc4random() % 6];
     skeleton->setAnimation(1, picked, false);
     skeleton->addAnimation(1, "Idle", false, 0);
     const float wait = GetAnimationDuration(skeleton, picked) + GetAnimationDuration(skeleton, "Idle");
-    auto next =
-        cw::Sequence::create(cw::DelayTime::create(wait),
-                             cw::CallFunc::create([this, skeleton] { CharacterAnimation(skeleton); }));
+    KeptDelayedAction* kept = skeleton == Panda       ? Next_Idle[0].get()
+                              : skeleton == Companion ? Next_Idle[1].get()
+                                                      : nullptr;
+    cw::RefPtr<cw::Sequence> next =
+        kept ? kept->get(wait)
+             : cw::Sequence::create(cw::DelayTime::create(wait),
+                                    cw::CallFunc::create([this, skeleton] { CharacterAnimation(skeleton); }));
     next->setTag(kIdleActionTag);
     skeleton->runAction(next);
+}
+
+MainScreen::Cloud MainScreen::Make_Cloud(int picture) {
+    Cloud c;
+    c.sprite = cw::Sprite::create(kCloudPictures[picture]);
+    // Each cloud goes once it has crossed the sky, so they do not pile up while the title stays open.
+    c.crossing = cw::Sequence::create(cw::MoveBy::create(50.0f, {1500, 0}), cw::RemoveSelf::create());
+    return c;
+}
+
+void MainScreen::Create_Clouds() {
+    // Built with the scene, with room for the clouds among its children and their crossings among the
+    // running actions, so that a cloud setting off later makes nothing new.
+    for (int picture = 0; picture < 2; ++picture) {
+        Cloud_Pool[size_t(picture)].reserve(kCloudsPerPicture);
+        for (int i = 0; i < kCloudsPerPicture; ++i)
+            Cloud_Pool[size_t(picture)].push_back(Make_Cloud(picture));
+    }
+    reserveChildren(2 * kCloudsPerPicture);
+    if (cw::Director::exists())
+        cw::Director::instance()->actionManager().reserveTargets(2 * kCloudsPerPicture);
+}
+
+MainScreen::Cloud& MainScreen::FreeCloud(int picture) {
+    std::vector<Cloud>& pool = Cloud_Pool[size_t(picture)];
+    // Free: off the scene and let go by the action manager (it holds a node while stepping it).
+    for (Cloud& c : pool)
+        if (!c.sprite->getParent() && c.sprite->refCount() == 1 && c.crossing->isReusable()) return c;
+    // More out at once than planned for: one more, kept from now on.
+    pool.push_back(Make_Cloud(picture));
+    return pool.back();
 }
 
 void MainScreen::Cloud_Animation() {
     ++Cloud_Counter;
     if (Cloud_Counter % 5 != 0) return;
-    const char* picture = (arc4random() & 1) ? "MainScreen_cloud2.png" : "MainScreen_cloud.png";
+    const int picture = (arc4random() & 1) ? 1 : 0;
     const float y = float(268 + arc4random() % 495);
-    auto cloud = cw::Sprite::create(picture);
-    cloud->setPosition(-80, y);
-    cloud->setScale(0.5f);
-    addChild(cloud, 1);
-    // Each cloud goes once it has crossed the sky, so they do not pile up while the title stays open.
-    cloud->runAction(cw::Sequence::create(cw::MoveBy::create(50.0f, {1500, 0}), cw::RemoveSelf::create()));
+    Cloud& cloud = FreeCloud(picture);
+    cloud.sprite->setPosition(-80, y);
+    cloud.sprite->setScale(0.5f);
+    addChild(cloud.sprite, 1);
+    cloud.sprite->runAction(cloud.crossing);
 }
 
 void MainScreen::EnabledPanel() {

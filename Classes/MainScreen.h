@@ -3,6 +3,7 @@
 // walking out, the bobbing title with its voice, the language button and the settings row (music,
 // sound effects, share). Tapping the family leads into the supermarket.
 
+#include "KeptActions.h"
 #include "ParentalGate.h"
 
 #include "cw/scene/Layer.h"
@@ -10,7 +11,10 @@
 #include "cw/scene/Sprite.h"
 #include "cw/skeleton/SkeletonNode.h"
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 class MainScreen : public cw::Layer {
   public:
@@ -60,7 +64,15 @@ class MainScreen : public cw::Layer {
     ParentalGate* parentalGate() const { return gateShowing() ? Parental_Gate.get() : nullptr; }
 
   private:
+    // A cloud of the sky, kept with its crossing and sent across again once it has gone.
+    struct Cloud {
+        cw::RefPtr<cw::Sprite> sprite;
+        cw::RefPtr<cw::Sequence> crossing;
+    };
     void PlayButtonSound();
+    static Cloud Make_Cloud(int picture);
+    void Create_Clouds();
+    Cloud& FreeCloud(int picture);
     void SaveScreenshot();
     bool gateShowing() const { return Parental_Gate && Parental_Gate->getParent() == this; }
 
@@ -72,7 +84,10 @@ class MainScreen : public cw::Layer {
     cw::SkeletonNode* Panda = nullptr;
     cw::SkeletonNode* Companion = nullptr;
     bool isFamilyReady = false;
+    // The wait before each member's next random idle (Panda, Companion), built once.
+    std::array<std::unique_ptr<KeptDelayedAction>, 2> Next_Idle;
     int Cloud_Counter = 0;
+    std::array<std::vector<Cloud>, 2> Cloud_Pool; // per picture, see kCloudPictures
     cw::Menu* Setting_Menu = nullptr;
     cw::MenuItemImage* Setting_Gear = nullptr;
     cw::MenuItemImage* Setting_Music = nullptr;
