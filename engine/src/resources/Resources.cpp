@@ -6,9 +6,11 @@
 #include "cw/base/Log.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace cw {
@@ -79,10 +81,10 @@ bool Resources::isResourceFile(const std::string& path) const {
         std::free(root);
         if (realRoot_.empty()) return false;
     }
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real) return false;
-    const std::string target = real;
-    std::free(real);
+    // Into a buffer of its own: this runs for sounds played in the middle of a scene.
+    char real[PATH_MAX];
+    if (!realpath(path.c_str(), real)) return false;
+    const std::string_view target(real);
     const bool inside = realRoot_ == "/" || (target.size() > realRoot_.size() &&
                                              target.compare(0, realRoot_.size(), realRoot_) == 0 &&
                                              target[realRoot_.size()] == '/');
@@ -117,8 +119,16 @@ bool Resources::isSpokenLine(const std::string& name) const {
     loadSpokenList();
     if (hasSpokenList_) return std::binary_search(spoken_.begin(), spoken_.end(), name);
     const std::string code = voiceLanguage();
-    return isLanguageCode(code) && isSafeName(name) &&
-           isResourceFile(resourceDir_ + "/" + kVoiceFolder + "/" + code + "/" + name);
+    if (!isLanguageCode(code) || !isSafeName(name)) return false;
+    // Built in kept storage: without the list this is asked for every sound played.
+    voicedPath_.assign(resourceDir_)
+        .append("/")
+        .append(kVoiceFolder)
+        .append("/")
+        .append(code)
+        .append("/")
+        .append(name);
+    return isResourceFile(voicedPath_);
 }
 
 std::optional<std::string> Resources::resolveSoundName(const std::string& name) const {

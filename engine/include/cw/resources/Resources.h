@@ -72,6 +72,7 @@ class Resources {
         bool plain = false; // found as a plain effect (kept), not as a spoken line (looked up each time)
     };
     mutable std::unordered_map<std::string, KnownSound> sounds_;
+    mutable std::string voicedPath_; // storage for isSpokenLine's look-up without the list
 };
 
 } // namespace cw
