@@ -135,6 +135,12 @@ TEST_F(ResourcesTest, SpokenLinesComeFromTheLanguageFolder) {
     for (const Case& c : cases) {
         code = c.language;
         EXPECT_EQ(r.resolveSoundName(c.name), c.opened) << c.language << " " << c.name;
+        // The kept look-up gives the same file, with its full path, as the language changes.
+        const cw::Resources::SoundFile* found = r.findSound(c.name);
+        ASSERT_EQ(found != nullptr, c.opened.has_value()) << c.language << " " << c.name;
+        if (!found) continue;
+        EXPECT_EQ(found->name, *c.opened) << c.language << " " << c.name;
+        EXPECT_EQ(found->path, res + "/" + *c.opened) << c.language << " " << c.name;
     }
     EXPECT_TRUE(r.isSpokenLine("APPLE .mp3"));
     EXPECT_FALSE(r.isSpokenLine("tap.mp3"));
