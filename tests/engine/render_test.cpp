@@ -290,9 +290,6 @@ TEST(RenderShortcutTest, GlShortcutsLeaveEveryPixelAsItWas) {
     GTEST_SKIP() << "GL driver under LeakSanitizer";
 #endif
     cw::setLogQuiet(true);
-    cw::testing::HarnessOptions o;
-    o.resourceDir = CW_TEST_DATA "/particles";
-    cw::testing::Harness h(o);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
     // Made as the game makes its window (SDL makes it a GL one for the renderer).
@@ -301,7 +298,14 @@ TEST(RenderShortcutTest, GlShortcutsLeaveEveryPixelAsItWas) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         GTEST_SKIP() << "no GL window: " << SDL_GetError();
     }
-    {
+    // Texels are sampled nearest by default; filtered sampling blends in the texels round a texel
+    // rectangle, so a rectangle of transparent ones beside visible ones then shows.
+    for (const char* sampling : {"nearest", "linear"}) {
+        SCOPED_TRACE(sampling);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, sampling);
+        cw::testing::HarnessOptions o;
+        o.resourceDir = CW_TEST_DATA "/particles";
+        cw::testing::Harness h(o);
         auto r = cw::SdlRenderer::createForWindow(w, false);
         ASSERT_TRUE(r);
         if (!r->batchesQuads()) GTEST_SKIP() << "renderer is " << r->driverName();
@@ -363,6 +367,12 @@ TEST(RenderShortcutTest, GlShortcutsLeaveEveryPixelAsItWas) {
         inner->setPosition(150, 180);
         inner->setScale(2.9f);
         scene->addChild(inner);
+        // Only the left margin, right beside the first visible column.
+        auto margin = cw::Sprite::createWithTexture(margins);
+        margin->setTextureRect({0, 0, 6, 29});
+        margin->setPosition(60, 80);
+        margin->setScale(5.3f);
+        scene->addChild(margin);
         // Meshes: particle bursts on the target, across its right edge and wholly off it.
         for (cw::Vec2 at : {cw::Vec2{600, 120}, cw::Vec2{1015, 560}, cw::Vec2{-400, 300}}) {
             auto burst = cw::ParticleSystem::create("burst.plist");
@@ -396,6 +406,7 @@ TEST(RenderShortcutTest, GlShortcutsLeaveEveryPixelAsItWas) {
         EXPECT_TRUE(plain.near(500, 180, 0, 0, 0, 0));
         h.director().setRenderer(std::make_unique<cw::NullRenderer>());
     }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

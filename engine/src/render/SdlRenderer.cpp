@@ -333,7 +333,10 @@ bool SdlRenderer::showsNothing(SDL_Texture* t, BlendMode blend, float u0, float 
     if (!shortcuts_ || (blend != BlendMode::Alpha && blend != BlendMode::Additive)) return false;
     const Coverage* c = coverageOf(t);
     if (!c) return false;
-    return u1 <= float(c->x0) || u0 >= float(c->x1) || v1 <= float(c->y0) || v0 >= float(c->y1);
+    if (!(u1 <= float(c->x0) || u0 >= float(c->x1) || v1 <= float(c->y0) || v0 >= float(c->y1))) return false;
+    // Filtered sampling blends in the texels round the rectangle, which may show.
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    return SDL_GetTextureScaleMode(t, &mode) == 0 && mode == SDL_ScaleModeNearest;
 }
 
 void SdlRenderer::batchQuad(Texture* texture, BlendMode blend, float U0, float V0, float U1, float V1,
