@@ -26,17 +26,91 @@
 
 namespace {
 
+// Timings, in seconds.
+constexpr float kBackKeyOffAtStart = 3.0f;
+constexpr float kTouchOffAtStart = 1.0f;
+constexpr float kLoadQivDelay = 0.8f;
+constexpr float kMusicDelay = 1.0f;
+constexpr float kTitleBobStep = 0.5f;      // each half of the title's bob
+constexpr float kTitleAnswersAfter = 4.0f; // the title's opacity reaches 255, so that it can be tapped
+constexpr float kTitleVoiceDelay = 1.0f;   // the title voice after the build, and how long it lasts
+constexpr float kTitleVoiceLength = 2.5f;
+constexpr float kBreathStep = 0.5f; // each scale step of the language button's breathing
+constexpr float kCloudTick = 1.0f;
+constexpr int kTicksPerCloud = 5; // a cloud sets off every fifth tick
+constexpr float kCloudCrossing = 50.0f;
+constexpr float kDoorDelay = 1.0f;
+constexpr float kDoorSlide = 1.0f; // each way
+constexpr float kDoorsStayOpen = 0.5f;
+constexpr float kWalkOutDelay = 0.5f;
+constexpr float kWalkOut = 1.5f;
+constexpr float kPandaSettles = 0.5f; // between the end of the walk and the first random idle
+constexpr float kCompanionSettles = 1.5f;
+constexpr float kRowFold = 1.0f; // the settings row unfolds or folds back
+constexpr float kRowEnableDelay = 1.0f;
+constexpr float kShareRowOff = 2.0f;
+constexpr float kTitleTwist = 0.2f; // each turn of the tapped title
+constexpr float kTitleTwistRest = 1.5f;
+constexpr float kTitleTwistFade = 0.8f;
+constexpr float kLanguageSpin = 0.5f; // the language button's turn, with touch off as long
+constexpr float kNavigateFade = 1.0f;
+
+// Places (design units), scales and z orders.
+constexpr cw::Vec2 kGateLeftPlace{428, 314};
+constexpr cw::Vec2 kGateRightPlace{588, 310};
+constexpr cw::Vec2 kDoorOpening{100, 0}; // how far each half slides out (the left one to the left)
+constexpr cw::Vec2 kDoorClosing{100, 1}; // and back (the left one to the right)
+constexpr cw::Vec2 kEnglishTitlePlace{482, 562};
+constexpr cw::Vec2 kTitlePlace{512, 532};
+constexpr cw::Vec2 kEnglishExtraPlace{514, 409};
+constexpr float kTitleBob = 10; // how far the title bobs down and back up
+constexpr float kBreathIn = 0.9f;
+constexpr float kBreathOutY = 1.3f;
+constexpr cw::Vec2 kLanguageButtonHome{70, 545};
+constexpr cw::Vec2 kPandaPlace{564, 264};
+constexpr float kPandaScale = 0.2f; // mirrored in x
+constexpr cw::Vec2 kCompanionPlace{506, 270};
+constexpr float kCompanionScale = 0.15f;
+constexpr cw::Vec2 kShadowPlace{3, 22}; // under each member, as its child
+constexpr cw::Vec2 kPandaOutPlace{564, 50};
+constexpr float kPandaOutScale = 0.5f; // mirrored in x
+constexpr cw::Vec2 kCompanionOutPlace{445, 64};
+constexpr float kCompanionOutScale = 0.35f;
+constexpr cw::Vec2 kRowHome{70, 400};
+constexpr cw::Vec2 kRowMenuPlace{0, 270};
+constexpr float kRowGap = 15;        // between unfolded items
+constexpr float kClapBurstRise = 50; // the burst at the clap, above the panda's place
+constexpr float kClapBurstScale = 0.2f;
+constexpr float kCloudStartX = -80;
+constexpr int kCloudLowestY = 268;
+constexpr uint32_t kCloudHeights = 495; // y is kCloudLowestY + a draw % kCloudHeights
+constexpr cw::Vec2 kCloudTravel{1500, 0};
+constexpr float kCloudScale = 0.5f;
+constexpr int kSkyZ = 1;
+constexpr int kSupermarketZ = 2;
+constexpr int kGateZ = 3;
+constexpr int kTitleZ = 3;
+constexpr int kStreetZ = 4;
+constexpr int kLanguageButtonZ = 4;
+constexpr int kFamilyZ = 1;
+constexpr int kFamilyOutZ = 4; // in front of the doors once out
+constexpr int kShadowZ = -1;
+constexpr int kCloudZ = 1;
+constexpr int kRowZ = 60;
+constexpr int kParticlesZ = 100;
+constexpr int kLanguagePopupZ = 54545;
+
+// Tags.
 constexpr int kGearTag = 1000;
 constexpr int kMusicTag = 1002;
 constexpr int kSoundTag = 1003;
 constexpr int kShareTag = 1004;
 constexpr int kIdleActionTag = 7001; // the pending next random idle of a family member
-const cw::Vec2 kRowHome(70, 400);
+
 const char* const kCloudPictures[2] = {"MainScreen_cloud.png", "MainScreen_cloud2.png"};
-// A cloud takes 50 s to cross and one starts every 5 s: at most 11 are out at once (the one leaving and
-// the one arriving in the same second), all of one picture at worst.
+// A cloud takes kCloudCrossing to cross and one starts every kTicksPerCloud ticks: at most 11 are out at
+// once (the one leaving and the one arriving in the same second), all of one picture at worst.
 constexpr int kCloudsPerPicture = 11;
-const cw::Vec2 kLanguageButtonHome(70, 545);
 
 void setItemPicture(cw::MenuItemImage* item, const std::string& picture) {
     item->setNormalImage(picture);
@@ -66,65 +140,51 @@ bool MainScreen::init() {
 
     GoogleAnalytics::sendScreen("Cartwhistle_MainScreen");
     setKeypadEnabled(false);
-    scheduleOnce([this](float) { Enable_KeyBack(); }, 3.0f, "Enable_KeyBack");
+    scheduleOnce([this](float) { Enable_KeyBack(); }, kBackKeyOffAtStart, "Enable_KeyBack");
     StopAllEffects();
     demoClass::QIVPromotion_HideMoreButton();
 
     auto particles = ParticleSetup::create();
-    addChild(particles, 100);
+    addChild(particles, kParticlesZ);
     Prtcl_Main = particles.get();
 
-    SetTouchOffWithDuration(1.0f);
+    SetTouchOffWithDuration(kTouchOffAtStart);
 
-    scheduleOnce([this](float) { LoadQiv(); }, 0.8f, "LoadQiv");
-    scheduleOnce([this](float) { StartSound(); }, 1.0f, "StartSound");
+    scheduleOnce([this](float) { LoadQiv(); }, kLoadQivDelay, "LoadQiv");
+    scheduleOnce([this](float) { StartSound(); }, kMusicDelay, "StartSound");
 
     // Background.
-    auto sky = cw::Sprite::create("MainScreen_sky-bg.png");
-    sky->setPosition(512, 384);
-    addChild(sky, 1);
+    AddSprite(this, "MainScreen_sky-bg.png", kScreenCentre, kSkyZ);
     auto skyParticles = cw::ParticleSystem::create("SkyParticle.plist");
-    skyParticles->setPosition(512, 384);
-    addChild(skyParticles, 1);
-    auto supermarket = cw::Sprite::create("MainScreen_supermarket.png");
-    supermarket->setPosition(512, 384);
-    addChild(supermarket, 2);
-    auto gateLeft = cw::Sprite::create("MainScreen_gate-1.png");
-    gateLeft->setPosition(428, 314);
-    addChild(gateLeft, 3);
-    Gate_Left = gateLeft.get();
-    auto gateRight = cw::Sprite::create("MainScreen_gate-2.png");
-    gateRight->setPosition(588, 310);
-    addChild(gateRight, 3);
-    Gate_Right = gateRight.get();
+    skyParticles->setPosition(kScreenCentre);
+    addChild(skyParticles, kSkyZ);
+    AddSprite(this, "MainScreen_supermarket.png", kScreenCentre, kSupermarketZ);
+    Gate_Left = AddSprite(this, "MainScreen_gate-1.png", kGateLeftPlace, kGateZ);
+    Gate_Right = AddSprite(this, "MainScreen_gate-2.png", kGateRightPlace, kGateZ);
 
     // Title, bobbing; opacity 255 is what lets it answer a tap, from 4.0 s on.
     const bool english = LanguageID == 13;
     auto bob = [] {
         return cw::RepeatForever::create(
-            cw::Sequence::create(cw::MoveBy::create(0.5f, {0, -10}), cw::MoveBy::create(0.5f, {0, 10})));
+            cw::Sequence::create(cw::MoveBy::create(kTitleBobStep, {0, -kTitleBob}),
+                                 cw::MoveBy::create(kTitleBobStep, {0, kTitleBob})));
     };
-    auto title = cw::Sprite::create("img_Title_" + std::to_string(LanguageID) + ".png");
-    title->setPosition(english ? cw::Vec2(482, 562) : cw::Vec2(512, 532));
-    addChild(title, 3);
+    cw::Sprite* title = AddSprite(this, "img_Title_" + std::to_string(LanguageID) + ".png",
+                                  english ? kEnglishTitlePlace : kTitlePlace, kTitleZ);
     title->runAction(bob());
     title->setOpacity(254);
-    title->runAction(cw::Sequence::create(cw::DelayTime::create(4.0f), cw::FadeTo::create(0.0f, 255)));
-    Title_Sprite = title.get();
+    title->runAction(
+        cw::Sequence::create(cw::DelayTime::create(kTitleAnswersAfter), cw::FadeTo::create(0.0f, 255)));
+    Title_Sprite = title;
     if (english) {
-        auto extra = cw::Sprite::create("cartwhistle.png");
-        extra->setPosition(514, 409);
-        addChild(extra, 3);
-        extra->runAction(bob());
-        Title_Extra = extra.get();
+        Title_Extra = AddSprite(this, "cartwhistle.png", kEnglishExtraPlace, kTitleZ);
+        Title_Extra->runAction(bob());
     }
 
-    runAction(
-        cw::Sequence::create(cw::DelayTime::create(1.0f), SoundAction::create("CARTWHISTLE .mp3", 2.5f)));
+    runAction(cw::Sequence::create(cw::DelayTime::create(kTitleVoiceDelay),
+                                   SoundAction::create("CARTWHISTLE .mp3", kTitleVoiceLength)));
 
-    auto street = cw::Sprite::create("MainScreen_street.png");
-    street->setPosition(512, 384);
-    addChild(street, 4);
+    AddSprite(this, "MainScreen_street.png", kScreenCentre, kStreetZ);
 
     director->audio().setBackgroundMusicVolume(music == 1 ? 1.0f : 0.0f);
 
@@ -132,38 +192,35 @@ bool MainScreen::init() {
     auto languageButton = cw::Sprite::create("MainScreen_multy.png");
     languageButton->setPosition(kLanguageButtonHome);
     languageButton->setScale(1.0f, Btn_Scale_Y);
-    addChild(languageButton, 4);
+    addChild(languageButton, kLanguageButtonZ);
     const float pause = float((arc4random() & 1) + 1);
-    languageButton->runAction(cw::RepeatForever::create(
-        cw::Sequence::create(cw::ScaleTo::create(0.5f, 0.9f), cw::ScaleTo::create(0.5f, 1.0f, 1.3f),
-                             cw::DelayTime::create(pause))));
+    languageButton->runAction(cw::RepeatForever::create(cw::Sequence::create(
+        cw::ScaleTo::create(kBreathStep, kBreathIn), cw::ScaleTo::create(kBreathStep, 1.0f, kBreathOutY),
+        cw::DelayTime::create(pause))));
     Language_Button = languageButton.get();
 
     // The family, waiting behind the doors.
     auto panda = CreateSkeleton("Panda_Girl.json", "Panda_Girl.atlas", 1.0f);
-    panda->setPosition(564, 264);
-    panda->setScale(-0.2f, 0.2f);
-    addChild(panda, 1);
+    panda->setPosition(kPandaPlace);
+    panda->setScale(-kPandaScale, kPandaScale);
+    addChild(panda, kFamilyZ);
     panda->setSkin("default");
     panda->setAnimation(1, "Idle", true);
     HideSlot(panda, "Riban");
     Panda = panda.get();
 
     auto companion = CreateSkeleton("Panda_Girl.json", "Panda_Girl.atlas", 1.0f);
-    companion->setPosition(506, 270);
-    companion->setScale(0.15f);
-    addChild(companion, 1);
+    companion->setPosition(kCompanionPlace);
+    companion->setScale(kCompanionScale);
+    addChild(companion, kFamilyZ);
     companion->setSkin("default");
     companion->setAnimation(1, "Idle", true);
     HideSlot(companion, "Bag/Bag_L");
     HideSlot(companion, "Bag/Bag_L2");
     Companion = companion.get();
 
-    for (cw::SkeletonNode* member : {Panda, Companion}) {
-        auto shadow = cw::Sprite::create("P8_Shadow.png");
-        shadow->setPosition(3, 22);
-        member->addChild(shadow, -1);
-    }
+    for (cw::SkeletonNode* member : {Panda, Companion})
+        AddSprite(member, "P8_Shadow.png", kShadowPlace, kShadowZ);
     for (int m = 0; m < 2; ++m) {
         cw::SkeletonNode* member = m == 0 ? Panda : Companion;
         Next_Idle[size_t(m)] = std::make_unique<KeptDelayedAction>(
@@ -171,8 +228,8 @@ bool MainScreen::init() {
     }
     Create_Clouds();
 
-    schedule([this](float) { Cloud_Animation(); }, 1.0f, "Cloud_Animation");
-    scheduleOnce([this](float) { Dooraction(); }, 1.0f, "Dooraction");
+    schedule([this](float) { Cloud_Animation(); }, kCloudTick, "Cloud_Animation");
+    scheduleOnce([this](float) { Dooraction(); }, kDoorDelay, "Dooraction");
 
     create_SettingPanel();
     return true;
@@ -196,8 +253,8 @@ void MainScreen::create_SettingPanel() {
 
     // The gear comes last so that it is drawn over the folded row.
     auto menu = cw::Menu::create({musicItem.get(), soundItem.get(), shareItem.get(), gearItem.get()});
-    addChild(menu, 60);
-    menu->setPosition(0, 270);
+    addChild(menu, kRowZ);
+    menu->setPosition(kRowMenuPlace);
     Setting_Menu = menu.get();
 
     setItemPicture(musicItem, music == 1 ? "Setting_3_1.png" : "Setting_3_2.png");
@@ -230,7 +287,7 @@ void MainScreen::ActionOnSettingPanel(cw::MenuItem* item) {
             for (auto* r : row)
                 r->setEnabled(false);
             unschedule("EnabledPanel");
-            scheduleOnce([this](float) { EnabledPanel(); }, 1.0f, "EnabledPanel");
+            scheduleOnce([this](float) { EnabledPanel(); }, kRowEnableDelay, "EnabledPanel");
             const cw::Vec2 gear = Setting_Gear->getPosition();
             for (int i = 1; i <= 3; ++i) {
                 cw::MenuItemImage* r = row[i - 1];
@@ -238,7 +295,7 @@ void MainScreen::ActionOnSettingPanel(cw::MenuItem* item) {
                 r->setScale(1.0f);
                 const float w = r->getBoundingBox().size.width;
                 r->runAction(cw::EaseBackOut::create(
-                    cw::MoveTo::create(1.0f, {gear.x + (w + 15) * float(i), gear.y})));
+                    cw::MoveTo::create(kRowFold, {gear.x + (w + kRowGap) * float(i), gear.y})));
             }
         } else {
             unschedule("EnabledPanel");
@@ -248,7 +305,7 @@ void MainScreen::ActionOnSettingPanel(cw::MenuItem* item) {
                 r->stopAllActions();
                 r->setScale(1.0f);
                 r->setEnabled(false);
-                r->runAction(cw::MoveTo::create(1.0f, kRowHome));
+                r->runAction(cw::MoveTo::create(kRowFold, kRowHome));
             }
         }
         break;
@@ -310,7 +367,7 @@ void MainScreen::OpenParentalGate() {
 void MainScreen::Share() {
     for (cw::MenuItemImage* item : {Setting_Music, Setting_Sound, Setting_Share})
         item->setEnabled(false);
-    scheduleOnce([this](float) { EnabledPanel(); }, 2.0f, "EnabledPanel");
+    scheduleOnce([this](float) { EnabledPanel(); }, kShareRowOff, "EnabledPanel");
     PlayEffect("Other button.mp3");
     SaveScreenshot();
     demoClass::Open_Share_Sheet();
@@ -320,7 +377,7 @@ void MainScreen::SaveScreenshot() {
     auto* director = cw::Director::instance();
     director->textures().removeAll();
     auto target = cw::RenderTexture::create(1024, 768);
-    target->setPosition(512, 384);
+    target->setPosition(kScreenCentre);
 
     // The picture shows the scene without the language button and the settings row.
     Language_Button->setPosition(-1000, -1000);
@@ -344,8 +401,9 @@ bool MainScreen::onTouchBegan(const cw::Touch& touch) {
     if (Title_Sprite->getBoundingBox().containsPoint(p) && Title_Sprite->getOpacity() == 255) {
         Title_Sprite->setOpacity(254);
         Title_Sprite->runAction(cw::Sequence::create(
-            cw::RotateTo::create(0.2f, 355), cw::RotateTo::create(0.2f, 10), cw::RotateTo::create(0.2f, 355),
-            cw::RotateTo::create(0.2f, 0), cw::DelayTime::create(1.5f), cw::FadeTo::create(0.8f, 254),
+            cw::RotateTo::create(kTitleTwist, 355), cw::RotateTo::create(kTitleTwist, 10),
+            cw::RotateTo::create(kTitleTwist, 355), cw::RotateTo::create(kTitleTwist, 0),
+            cw::DelayTime::create(kTitleTwistRest), cw::FadeTo::create(kTitleTwistFade, 254),
             // The fade is one step of opacity; it lands at its end, so the title answers only after the
             // whole sequence.
             cw::CallFunc::create([title = Title_Sprite] { title->setOpacity(255); })));
@@ -354,7 +412,8 @@ bool MainScreen::onTouchBegan(const cw::Touch& touch) {
 
     if (Panda->getBoundingBox().containsPoint(p) && isFamilyReady) {
         if (Prtcl_Main)
-            Prtcl_Main->ResetParticle(false, {Panda->getPositionX(), Panda->getPositionY() + 50}, 0.2f);
+            Prtcl_Main->ResetParticle(false, {Panda->getPositionX(), Panda->getPositionY() + kClapBurstRise},
+                                      kClapBurstScale);
         // The next random idle would cut the clap short.
         Panda->stopActionByTag(kIdleActionTag);
         Panda->setAnimation(1, "Clap", false);
@@ -366,12 +425,12 @@ bool MainScreen::onTouchBegan(const cw::Touch& touch) {
         scheduleOnce([this](float) { Navigate(); }, GetAnimationDuration(Panda, "Clap"), "Navigate");
     } else if (Language_Button->getBoundingBox().containsPoint(p)) {
         TapSound();
-        Language_Button->runAction(cw::RotateBy::create(0.5f, 360));
-        SetTouchOffWithDuration(0.5f);
+        Language_Button->runAction(cw::RotateBy::create(kLanguageSpin, 360));
+        SetTouchOffWithDuration(kLanguageSpin);
         auto popup = LanguageSelection::create();
         if (popup) {
             Language = popup.get();
-            addChild(popup, 54545);
+            addChild(popup, kLanguagePopupZ);
         }
     }
     return true;
@@ -425,25 +484,28 @@ void MainScreen::StartSound() {
 }
 
 void MainScreen::Dooraction() {
-    Gate_Left->runAction(cw::Sequence::create(cw::MoveBy::create(1.0f, {-100, 0}),
-                                              cw::DelayTime::create(0.5f),
-                                              cw::MoveBy::create(1.0f, {100, 1})));
-    Gate_Right->runAction(cw::Sequence::create(cw::MoveBy::create(1.0f, {100, 0}),
-                                               cw::DelayTime::create(0.5f),
-                                               cw::MoveBy::create(1.0f, {-100, 1})));
+    Gate_Left->runAction(cw::Sequence::create(
+        cw::MoveBy::create(kDoorSlide, {-kDoorOpening.x, kDoorOpening.y}),
+        cw::DelayTime::create(kDoorsStayOpen), cw::MoveBy::create(kDoorSlide, kDoorClosing)));
+    Gate_Right->runAction(cw::Sequence::create(
+        cw::MoveBy::create(kDoorSlide, kDoorOpening), cw::DelayTime::create(kDoorsStayOpen),
+        cw::MoveBy::create(kDoorSlide, {-kDoorClosing.x, kDoorClosing.y})));
 
     cw::SkeletonNode* panda = Panda;
-    Panda->runAction(cw::Sequence::create(
-        cw::DelayTime::create(0.5f), ZorderChange::create(4),
-        cw::Spawn::create(cw::ScaleTo::create(1.5f, -0.5f, 0.5f), cw::MoveTo::create(1.5f, {564, 50})),
-        cw::DelayTime::create(0.5f), cw::CallFunc::create([this, panda] { CharacterAnimation(panda); })));
+    Panda->runAction(
+        cw::Sequence::create(cw::DelayTime::create(kWalkOutDelay), ZorderChange::create(kFamilyOutZ),
+                             cw::Spawn::create(cw::ScaleTo::create(kWalkOut, -kPandaOutScale, kPandaOutScale),
+                                               cw::MoveTo::create(kWalkOut, kPandaOutPlace)),
+                             cw::DelayTime::create(kPandaSettles),
+                             cw::CallFunc::create([this, panda] { CharacterAnimation(panda); })));
 
     cw::SkeletonNode* companion = Companion;
-    Companion->runAction(cw::Sequence::create(
-        cw::DelayTime::create(0.5f), ZorderChange::create(4),
-        cw::Spawn::create(cw::ScaleTo::create(1.5f, 0.35f), cw::MoveTo::create(1.5f, {445, 64})),
-        cw::DelayTime::create(1.5f),
-        cw::CallFunc::create([this, companion] { CharacterAnimation(companion); })));
+    Companion->runAction(
+        cw::Sequence::create(cw::DelayTime::create(kWalkOutDelay), ZorderChange::create(kFamilyOutZ),
+                             cw::Spawn::create(cw::ScaleTo::create(kWalkOut, kCompanionOutScale),
+                                               cw::MoveTo::create(kWalkOut, kCompanionOutPlace)),
+                             cw::DelayTime::create(kCompanionSettles),
+                             cw::CallFunc::create([this, companion] { CharacterAnimation(companion); })));
 
     for (cw::SkeletonNode* member : {Panda, Companion}) {
         member->setAnimation(1, "Walk_Step_1_With_Panda", false);
@@ -475,7 +537,8 @@ MainScreen::Cloud MainScreen::Make_Cloud(int picture) {
     Cloud c;
     c.sprite = cw::Sprite::create(kCloudPictures[picture]);
     // Each cloud goes once it has crossed the sky, so they do not pile up while the title stays open.
-    c.crossing = cw::Sequence::create(cw::MoveBy::create(50.0f, {1500, 0}), cw::RemoveSelf::create());
+    c.crossing =
+        cw::Sequence::create(cw::MoveBy::create(kCloudCrossing, kCloudTravel), cw::RemoveSelf::create());
     return c;
 }
 
@@ -504,13 +567,13 @@ MainScreen::Cloud& MainScreen::FreeCloud(int picture) {
 
 void MainScreen::Cloud_Animation() {
     ++Cloud_Counter;
-    if (Cloud_Counter % 5 != 0) return;
+    if (Cloud_Counter % kTicksPerCloud != 0) return;
     const int picture = (arc4random() & 1) ? 1 : 0;
-    const float y = float(268 + arc4random() % 495);
+    const float y = float(kCloudLowestY + arc4random() % kCloudHeights);
     Cloud& cloud = FreeCloud(picture);
-    cloud.sprite->setPosition(-80, y);
-    cloud.sprite->setScale(0.5f);
-    addChild(cloud.sprite, 1);
+    cloud.sprite->setPosition(kCloudStartX, y);
+    cloud.sprite->setScale(kCloudScale);
+    addChild(cloud.sprite, kCloudZ);
     cloud.sprite->runAction(cloud.crossing);
 }
 
@@ -522,5 +585,5 @@ void MainScreen::EnabledPanel() {
 // --- completion ---
 
 void MainScreen::Navigate() {
-    cw::Director::instance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::scene()));
+    cw::Director::instance()->replaceScene(TransitionRoundFade::create(kNavigateFade, LevelScreen::scene()));
 }
