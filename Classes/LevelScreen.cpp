@@ -94,8 +94,11 @@ constexpr std::array<FishPlace, 6> kFish = {{{"Fish_1", {150, 150}},
                                              {"Fish_4", {250, 150}},
                                              {"Fish_2", {250, 230}},
                                              {"Fish_10", {280, 100}}}};
-// How far left of its base a fish swims before it turns.
+// How far left of its base a fish swims before it turns, and how long each way takes:
+// kFishSwimShortest plus up to kFishSwimSpread seconds, drawn each way.
 constexpr float kFishSwimDistance = 100;
+constexpr double kFishSwimShortest = 2.0;
+constexpr double kFishSwimSpread = 1.5;
 
 // Scroll clamps: dragging keeps the layers in 0..-3072, arrow steps in -50..-2972.
 constexpr float kDragLeftEnd = -3072, kDragRightEnd = 0;
@@ -322,8 +325,8 @@ void LevelScreen::Create_Fish_Tank(cw::Sprite* icon) {
         fish->setAnimation(1, "Swim", true);
         icon->addChild(fish, 1);
         cw::SkeletonNode* f = fish;
-        float there = float(2.0 + 1.5 * double(arc4random()) / 4294967295.0);
-        float back = float(2.0 + 1.5 * double(arc4random()) / 4294967295.0);
+        float there = float(kFishSwimShortest + RandomUnit(kFishSwimSpread));
+        float back = float(kFishSwimShortest + RandomUnit(kFishSwimSpread));
         cw::Vec2 left(place.base.x - kFishSwimDistance, place.base.y);
         fish->runAction(cw::RepeatForever::create(cw::Sequence::create(
             cw::CallFunc::create([f] { f->setScale(0.3f, 0.3f); }), cw::MoveTo::create(there, left),

@@ -94,6 +94,10 @@ double RandomUnit() {
     return UnitOf(arc4random());
 }
 
+double RandomUnit(double scale) {
+    return ScaledUnitOf(scale, arc4random());
+}
+
 double RandomFraction() {
     return FractionOf(arc4random());
 }

@@ -60,6 +60,12 @@ constexpr double UnitOf(uint32_t draw) {
 constexpr double FractionOf(uint32_t draw) {
     return double(draw) / 4294967296.0;
 }
+// scale * draw / (2^32 - 1) rounded once, as a formula written that way is (scale * UnitOf(draw) rounds
+// twice and can differ from it in the last bit).
+constexpr double ScaledUnitOf(double scale, uint32_t draw) {
+    return scale * double(draw) / 4294967295.0;
+}
 // The same of a fresh arc4random() draw.
 double RandomUnit();
+double RandomUnit(double scale);
 double RandomFraction();

@@ -148,3 +148,13 @@ TEST(ToolkitRandom, UnitReachesOneAndFractionStopsShortOfIt) {
     EXPECT_EQ(FractionOf(0x80000000u), 0.5);
     EXPECT_EQ(UnitOf(0x80000000u), 2147483648.0 / 4294967295.0);
 }
+
+TEST(ToolkitRandom, AScaledUnitIsRoundedOnce) {
+    EXPECT_EQ(ScaledUnitOf(1.5, 0), 0.0);
+    EXPECT_EQ(ScaledUnitOf(1.5, 0xFFFFFFFFu), 1.5);
+    // The hub's fish swim 2.0 + 1.5 x draw / (2^32 - 1) seconds; for this draw the single rounding and
+    // the double one land on neighbouring floats.
+    constexpr uint32_t draw = 4294964223u;
+    EXPECT_EQ(float(2.0 + ScaledUnitOf(1.5, draw)), 0x1.bffff8p+1f);
+    EXPECT_EQ(float(2.0 + 1.5 * UnitOf(draw)), 0x1.bffff6p+1f);
+}
