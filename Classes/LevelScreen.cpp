@@ -109,6 +109,183 @@ constexpr float kTapSlop = 5;
 // Tag of the move actions of the scrolling layers: a new scroll replaces a running one.
 constexpr int kScrollMoveTag = 7001;
 
+// --- build: timings (seconds), places (design units), scales and z orders ---
+constexpr float kFullAdDelay = 1.0f;
+constexpr float kOpenLockDelay = 0.1f;
+constexpr float kBackKeyOffAtStart = 6.0f;
+constexpr int kFamilyZ = 1;
+constexpr int kBackgroundZ = 3;
+constexpr int kFrontZ = 5;
+constexpr int kCoinPanelZ = 15;
+constexpr int kBackdropZ = 19;
+constexpr int kPopupZ = 20;
+constexpr int kScrollBoxZ = 30;
+constexpr int kButtonsZ = 30;
+constexpr int kOverlayZ = 100; // the loading overlay, the air gun and the celebration on the background
+// Walls hang from these heights (the first lower), floors are centred on these.
+constexpr float kFirstWallTop = 768, kWallTop = 788;
+constexpr float kFirstFloorY = 30, kFloorY = 50;
+constexpr int kWallZ = 3, kFloorZ = 1;
+constexpr cw::Vec2 kCarpetPlace{518, 301};
+constexpr cw::Vec2 kCashCarpetPlace{798 + 3072, 169};
+constexpr cw::Vec2 kDrawerPlace{75, 346};
+constexpr cw::Vec2 kGatePlace{544, 499};
+constexpr cw::Vec2 kDoorBackPlace{535, 507};
+constexpr cw::Vec2 kBackRailingPlace{752, 311};
+constexpr cw::Vec2 kFrontRailingPlace{768, 68};
+constexpr cw::Vec2 kCartPlace{219, 117};
+constexpr cw::Vec2 kBucketPlace{510, 80};
+constexpr int kPropZ = 4, kCarpetZ = 5, kBackRailingZ = 5, kCashCarpetZ = 1, kFrontPropZ = 10;
+constexpr cw::Vec2 kDayTextPlace{166, 83}; // on the cash counter sign
+constexpr float kDayFontSize = 35;
+constexpr cw::Vec2 kSmokePlace{200, 30}; // on the burger icon
+constexpr int kTankPaneZ = 2, kFishZ = 1;
+constexpr float kFishLoadScale = 0.8f, kFishScale = 0.3f;
+constexpr cw::Color3B kLockedTint{100, 100, 100};
+constexpr float kLockY = 250;      // the padlock's height on an icon
+constexpr float kLowLockDrop = 50; // on the short burger icon
+constexpr float kShieldScale = 0.5f;
+constexpr float kShieldLeft = 50, kPriceRight = 20; // from the icon's middle
+constexpr float kPriceY = 150, kLowPriceY = 50;     // of the shield and the price
+constexpr float kPriceFontSize = 40;
+constexpr int kLockZ = 5;
+constexpr cw::Vec2 kCoinPanelPlace{888, 701}; // the air gun fires from there too
+constexpr cw::Vec2 kCoinLabelPlace{164, 60};
+constexpr float kCoinFontSize = 40;
+constexpr float kPopupItemScale = 0.8f, kPopupFishBagScale = 1.5f;
+constexpr int kPopupPanelZ = 2, kPopupItemZ = 3, kPopupTickZ = 4;
+constexpr cw::Vec2 kScrollPanelPlace{-5, 289};
+constexpr cw::Vec2 kScrollUpPlace{65, 465};
+constexpr cw::Vec2 kScrollDownPlace{65, 124};
+constexpr int kDimmedOpacity = 150; // a paging arrow with no page that way
+constexpr float kEntryScale = 0.75f;
+constexpr float kFishThumbScale = 1.8f;
+constexpr cw::Vec2 kEntryTickPlace{108, 34};
+constexpr int kScrollPanelZ = 1, kScrollMenuZ = 5, kEntryTickZ = 2;
+constexpr cw::Vec2 kNextPlace{955, 293};
+constexpr cw::Vec2 kPreviousPlace{201, 293};
+constexpr cw::Vec2 kHomePlace{65, 695};
+// The family: skeleton scales (x also by Btn_Scale_X), places and z orders in the family group.
+constexpr float kSidePandaScale = 0.35f, kFrontPandaScale = 0.33f, kSideGirlScale = 0.55f;
+constexpr float kBasketGirlScale = 0.75f, kFrontGirlScale = 0.5f, kDogScale = 0.5f;
+constexpr cw::Vec2 kSideStartPlace{932, 347}; // where the side-on pair walks in from
+constexpr cw::Vec2 kGatePoint{602, 347};      // where they reach the gate (the front panda stands there)
+constexpr cw::Vec2 kBasketGirlPlace{679, 191};
+constexpr cw::Vec2 kFrontGirlPlace{492, 343};
+constexpr cw::Vec2 kDogPlace{1060, 372};
+constexpr int kSidePandaZ = 5, kFrontPandaZ = 0, kSideGirlZ = 1, kBasketGirlZ = 3, kFrontGirlZ = 0, kDogZ = 3;
+constexpr cw::Vec2 kTrolleyPlace{427, 194};
+constexpr cw::Vec2 kBasketPlace{557, 260};
+constexpr float kBasketScale = 0.7f;
+constexpr int kTrolleyBackZ = 1, kBasketBackZ = 2, kTrolleyFrontZ = 3, kBasketFrontZ = 4;
+constexpr cw::Vec2 kShadowPlace{3, 22}; // under a character, as its child
+constexpr int kShadowZ = -1;
+
+// --- unlock show and walk-in ---
+constexpr float kUnlockScrollDelay = 1.5f; // then the layers slide back to the entrance
+constexpr float kUnlockScroll = 1.0f;
+constexpr float kUnlockWalkDelay = 1.0f; // after the slide, and without a show
+constexpr float kAirGunFlight = 0.5f;
+constexpr float kLockOpensAt = 0.5f;
+constexpr float kLockHidesAfter = 0.5f;
+constexpr float kUnlockTintAt = 1.0f; // the icon's colour comes back, and the shield and price go
+constexpr float kUnlockTint = 0.5f;
+constexpr float kWalkToGate = 2.0f;
+constexpr float kDoorDelay = 0.5f;
+constexpr float kCarrierHintDelay = 11.0f;
+constexpr float kDialogueStart = 1.5f; // the greeting, the family coming forward
+constexpr float kGreetingLength = 2.0f;
+constexpr float kComeForward = 1.0f;
+constexpr float kMotherSpeaksAt = 3.0f;
+constexpr float kMotherSpeech = 5.0f;
+constexpr float kChildAnswersAt = 8.0f;
+constexpr float kChildAnswer = 3.0f;
+constexpr int kFamilyForwardZ = 4;
+constexpr cw::Vec2 kFrontPandaForward{567, 177};
+constexpr float kFrontPandaForwardScale = 0.37f;
+constexpr cw::Vec2 kFrontGirlForward{442, 175};
+constexpr float kFrontGirlForwardScale = 0.6f;
+constexpr int kGateFrames = 21;
+constexpr float kGateFrame = 0.05f;
+constexpr float kGateStaysOpen = 2.0f;
+constexpr float kDoorSound = 1.0f; // each of the door's sounds, with a wait between
+constexpr float kDoorSoundGap = 2.5f;
+constexpr float kCarrierTouchDelay = 3.0f;
+constexpr float kPulseWait = 1.0f; // the carriers' pulse: a wait, a grow and a bounce back
+constexpr float kPulseStep = 0.2f;
+constexpr float kPulseGrow = 1.1f;
+constexpr cw::Vec2 kCarrierTakenPlace{498, 215};
+constexpr float kCarrierTaken = 0.5f;
+constexpr float kCarrierBurstScale = 0.5f;
+constexpr float kReadyDelay = 0.5f;
+// Ready for shopping: the side-on pair with the carrier, and the scroll into the supermarket.
+constexpr cw::Vec2 kReadyGirlPlace{629, 191};
+constexpr float kReadyGirlScale = 0.75f;
+constexpr cw::Vec2 kReadyPandaPlace{671, 165};
+constexpr float kReadyPandaScale = 0.55f;
+constexpr int kReadyPandaZ = 5, kReadyGirlTrolleyZ = 4;
+constexpr cw::Vec2 kIntoTheShop{-650, 0};
+constexpr float kIntoTheShopTime = 2.0f;
+constexpr float kSideIdleInterval = 3.0f;
+constexpr uint32_t kWaveOneIn = 5; // the wave comes on one draw in five
+constexpr uint32_t kWaveDraw = 3;
+constexpr int kQueuedIdles = 10; // the front pair's idles, queued ten at a time
+
+// --- scrolling, touches and taps ---
+constexpr float kScrollStep = 500; // one step of a held arrow
+constexpr float kScrollStepTime = 1.1f;
+constexpr float kScrollRepeat = 1.0f; // a held arrow steps again
+constexpr float kLastStepFrom = -2470;
+constexpr float kArrowPressed = 0.8f; // the arrow's scale while held
+constexpr float kDragMarker = 0.1f;   // the layers count as moving this long after a drag step
+constexpr float kBounce = 0.2f;       // a tapped button or icon grows and shrinks back
+constexpr float kBounceGrow = 1.1f;
+constexpr float kNotListedRest = 1.0f; // an open icon with nothing listed stays still after its bounce
+
+// --- list pop-up, scroll box and entering a department ---
+constexpr float kPopupGrow = 0.5f;
+constexpr float kPopupJump = 100; // times the screen's y scale
+constexpr float kPopupStays = 2.0f;
+constexpr float kDonePopupDelay = 3.0f; // the end of the day's pop-up waits for the last tick
+constexpr float kDonePopupStays = 1.0f;
+constexpr float kPopupSound = 1.0f;
+constexpr float kPopupVoice = 4.0f;
+constexpr cw::Vec2 kPopupOutJump{-500, 0};
+constexpr float kPopupOutHeight = 150; // times the screen's y scale
+constexpr float kToCashCounterDelay = 1.0f;
+constexpr float kToCashCounter = 0.5f;
+constexpr float kCashLoadingAt = 2.5f;
+constexpr float kCashNavigationAt = 3.5f;
+constexpr float kScrollBoxIn = 0.5f;
+constexpr float kScrollBoxTouchOn = 0.6f;
+constexpr float kPageTurn = 0.5f; // entries shrink away, then the next page's grow in
+constexpr float kScrollEnableDelay = 1.0f;
+constexpr float kEntryBounceGrow = 0.1f; // added to the entry's scale
+constexpr float kToDepartment = 0.5f;    // the layers scroll to the department's view
+constexpr float kIconFlashDelay = 0.5f;
+constexpr float kIconFlashFrame = 0.1f;
+constexpr int kIconFlashes = 2;
+constexpr float kVocalLock = 1.5f;
+constexpr float kEntryLoadingAt = 1.0f;
+constexpr float kEntryNavigationAt = 2.0f;
+constexpr float kIconNavigationAfterLoading = 2.0f;
+
+// --- return processing ---
+constexpr float kControlsBack = 4.0f; // scroll box, touch and back key after a department
+constexpr float kGotTint = 0.1f;
+constexpr cw::Color3B kGotEntryTint{100, 100, 100};
+constexpr cw::Color3B kGotThumbTint{150, 150, 150};
+// A bought packet drops into the carrier at a random place: x = kPacketLeft + u * spread, y by carrier.
+constexpr double kPacketLeft = 130;
+constexpr double kBasketSpreadX = 60, kTrolleySpreadX = 58;
+constexpr double kBasketBottom = 69, kBasketSpreadY = 30;
+constexpr double kTrolleyBottom = 110, kTrolleySpreadY = 15;
+constexpr float kPacketDropFrom = 500;
+constexpr float kPacketDropDelay = 3.0f;
+constexpr float kPacketDrop = 0.5f;
+constexpr float kPacketBurstScale = 3.5f;
+constexpr float kAllDoneDelay = 1.0f;
+
 bool rowHasItemToGet(int department) {
     for (int j = 1; j <= 15; ++j)
         if (Items_To_Get[department][j] > 0) return true;
@@ -143,9 +320,7 @@ cw::SkeletonNode* makeCharacter(cw::Node* parent, const std::string& name, float
 }
 
 void addShadow(cw::Node* character) {
-    auto shadow = cw::Sprite::create("P8_Shadow.png");
-    shadow->setPosition(3, 22);
-    character->addChild(shadow, -1);
+    AddSprite(character, "P8_Shadow.png", kShadowPlace, kShadowZ);
 }
 
 } // namespace
@@ -174,17 +349,17 @@ bool LevelScreen::init() {
     audio.playBackgroundMusic("level  screen.mp3", true);
     demoClass::QIVPromotion_HideMoreButton();
 
-    scheduleOnce([this](float) { Load_FullAd(); }, 1.0f, "Load_FullAd");
+    scheduleOnce([this](float) { Load_FullAd(); }, kFullAdDelay, "Load_FullAd");
 
     ClearShoppingList();
     Total_Level_Unlock = 0;
     Total_Item = 0;
 
     auto backdrop = cw::Sprite::create("Complete_PopupBg.png");
-    backdrop->setPosition(512, 384);
+    backdrop->setPosition(kScreenCentre);
     backdrop->setScale(Scale_X, Scale_Y);
     backdrop->setVisible(false);
-    addChild(backdrop, 19);
+    addChild(backdrop, kBackdropZ);
     Popup_Backdrop = backdrop;
 
     Create_Background();
@@ -199,21 +374,21 @@ bool LevelScreen::init() {
     Create_Buttons();
     auto loading = Loading_Screen::create();
     if (loading) {
-        addChild(loading, 100);
+        addChild(loading, kOverlayZ);
         Loading = loading;
     }
     auto particles = ParticleSetup::create();
     if (particles) {
-        BG_Layer->addChild(particles, 100);
+        BG_Layer->addChild(particles, kOverlayZ);
         Prtcl_Level = particles;
     }
 
     Vocal_Lock = 0;
-    scheduleOnce([this](float) { Open_Lock(); }, 0.1f, "Open_Lock");
+    scheduleOnce([this](float) { Open_Lock(); }, kOpenLockDelay, "Open_Lock");
 
     Is_Ready = false;
     TouchOff();
-    scheduleOnce([this](float) { Enable_KeyBack(); }, 6.0f, "Enable_KeyBack");
+    scheduleOnce([this](float) { Enable_KeyBack(); }, kBackKeyOffAtStart, "Enable_KeyBack");
     scheduleUpdate();
     return true;
 }
@@ -222,10 +397,10 @@ bool LevelScreen::init() {
 
 void LevelScreen::Create_Background() {
     auto bg = cw::Layer::create();
-    addChild(bg, 3);
+    addChild(bg, kBackgroundZ);
     BG_Layer = bg;
     auto front = cw::Layer::create();
-    addChild(front, 5);
+    addChild(front, kFrontZ);
     Front_Layer = front;
 
     // Walls hang from the top edge, floors lie along the bottom; each picture starts where the previous
@@ -235,8 +410,8 @@ void LevelScreen::Create_Background() {
         auto wall = cw::Sprite::create(formatText("Level_BG_%d.png", i));
         wall->setScale(Scale_X, Scale_Y);
         wall->setAnchorPoint({0, 1});
-        wall->setPosition(x, i == 1 ? 768.0f : 788.0f);
-        BG_Layer->addChild(wall, 3);
+        wall->setPosition(x, i == 1 ? kFirstWallTop : kWallTop);
+        BG_Layer->addChild(wall, kWallZ);
         x += wall->getContentSize().width * wall->getScaleX();
     }
     x = 0;
@@ -244,8 +419,8 @@ void LevelScreen::Create_Background() {
         auto floor = cw::Sprite::create(formatText("Level_Floor_%d.png", i));
         floor->setScale(Scale_X, Scale_Y);
         floor->setAnchorPoint({0, 0.5f});
-        floor->setPosition(x, i == 1 ? 30.0f : 50.0f);
-        BG_Layer->addChild(floor, 1);
+        floor->setPosition(x, i == 1 ? kFirstFloorY : kFloorY);
+        BG_Layer->addChild(floor, kFloorZ);
         x += floor->getContentSize().width * floor->getScaleX();
     }
 }
@@ -263,18 +438,18 @@ void LevelScreen::Create_Play_Area() {
         parent->addChild(sprite, z);
         return sprite.get();
     };
-    put(BG_Layer, "Level_Carpet_1.png", {518, 301}, 5);
-    put(BG_Layer, "Level_Carpet_2.png", {798 + 3072, 169}, 1);
-    put(BG_Layer, "Level_Drawer.png", {75, 346}, 4);
-    Level_Gate = put(BG_Layer, "Level_Gate_1.png", {544, 499}, 4);
-    Door_Back_BG = put(BG_Layer, "level_door_Back_Side.png", {535, 507}, 0);
+    put(BG_Layer, "Level_Carpet_1.png", kCarpetPlace, kCarpetZ);
+    put(BG_Layer, "Level_Carpet_2.png", kCashCarpetPlace, kCashCarpetZ);
+    put(BG_Layer, "Level_Drawer.png", kDrawerPlace, kPropZ);
+    Level_Gate = put(BG_Layer, "Level_Gate_1.png", kGatePlace, kPropZ);
+    Door_Back_BG = put(BG_Layer, "level_door_Back_Side.png", kDoorBackPlace, 0);
     Door_Back_BG->setVisible(false);
-    Door_Back_Hub = put(this, "level_door_Back_Side.png", {535, 507}, 0);
-    put(BG_Layer, "level_railing.png", {752, 311}, 5);
-    put(Front_Layer, "level_railing.png", {768, 68}, 10);
-    Level_Cart = put(Front_Layer, "level_Cart_1.png", {219, 117}, 10);
+    Door_Back_Hub = put(this, "level_door_Back_Side.png", kDoorBackPlace, 0);
+    put(BG_Layer, "level_railing.png", kBackRailingPlace, kBackRailingZ);
+    put(Front_Layer, "level_railing.png", kFrontRailingPlace, kFrontPropZ);
+    Level_Cart = put(Front_Layer, "level_Cart_1.png", kCartPlace, kFrontPropZ);
     Level_Cart->setScale(Scale_X, Scale_Y * Btn_Scale_Y);
-    Level_Bucket = put(Front_Layer, "Level_Bucket_2.png", {510, 80}, 10);
+    Level_Bucket = put(Front_Layer, "Level_Bucket_2.png", kBucketPlace, kFrontPropZ);
     Level_Bucket->setScale(Scale_X, Scale_Y * Btn_Scale_Y);
 }
 
@@ -289,10 +464,8 @@ void LevelScreen::Create_Levels() {
 
     // The cash counter sign shows the day of the week.
     cw::Sprite* sign = Level_Icon[10];
-    auto text = cw::Sprite::create("Cash_Counter-text-image.png");
-    text->setPosition(166, 83);
-    sign->addChild(text, 5);
-    auto day = cw::Label::create("Monday", "Arial Rounded MT Bold", 35);
+    cw::Sprite* text = AddSprite(sign, "Cash_Counter-text-image.png", kDayTextPlace, 5);
+    auto day = cw::Label::create("Monday", "Arial Rounded MT Bold", kDayFontSize);
     cw::Size ts = text->getContentSize();
     day->setPosition(ts.width / 2, ts.height / 2);
     text->addChild(day);
@@ -301,7 +474,7 @@ void LevelScreen::Create_Levels() {
 
     // Smoke from the burger grill.
     auto smoke = cw::ParticleSystem::create("Particle_Level_Smoke.plist");
-    smoke->setPosition(200, 30);
+    smoke->setPosition(kSmokePlace);
     smoke->setPositionType(cw::ParticlePositionType::Grouped);
     Level_Icon[6]->addChild(smoke);
 
@@ -312,25 +485,24 @@ void LevelScreen::Create_Levels() {
 void LevelScreen::Create_Fish_Tank(cw::Sprite* icon) {
     cw::Size size = icon->getContentSize();
     cw::Vec2 centre(size.width / 2, size.height / 2);
-    for (const char* picture : {"Level_Water.png", "Level_Front_Glass.png"}) {
-        auto pane = cw::Sprite::create(picture);
-        pane->setPosition(centre);
-        icon->addChild(pane, 2);
-    }
+    for (const char* picture : {"Level_Water.png", "Level_Front_Glass.png"})
+        AddSprite(icon, picture, centre, kTankPaneZ);
     for (const FishPlace& place : kFish) {
         std::string name = place.name;
-        auto fish = CreateSkeleton(name + ".json", name + ".atlas", 0.8f);
-        fish->setScale(0.3f);
+        auto fish = CreateSkeleton(name + ".json", name + ".atlas", kFishLoadScale);
+        fish->setScale(kFishScale);
         fish->setPosition(place.base);
         fish->setAnimation(1, "Swim", true);
-        icon->addChild(fish, 1);
+        icon->addChild(fish, kFishZ);
         cw::SkeletonNode* f = fish;
         float there = float(kFishSwimShortest + RandomUnit(kFishSwimSpread));
         float back = float(kFishSwimShortest + RandomUnit(kFishSwimSpread));
         cw::Vec2 left(place.base.x - kFishSwimDistance, place.base.y);
-        fish->runAction(cw::RepeatForever::create(cw::Sequence::create(
-            cw::CallFunc::create([f] { f->setScale(0.3f, 0.3f); }), cw::MoveTo::create(there, left),
-            cw::CallFunc::create([f] { f->setScale(-0.3f, 0.3f); }), cw::MoveTo::create(back, place.base))));
+        fish->runAction(cw::RepeatForever::create(
+            cw::Sequence::create(cw::CallFunc::create([f] { f->setScale(kFishScale, kFishScale); }),
+                                 cw::MoveTo::create(there, left),
+                                 cw::CallFunc::create([f] { f->setScale(-kFishScale, kFishScale); }),
+                                 cw::MoveTo::create(back, place.base))));
         Fish.push_back(f);
     }
 }
@@ -338,28 +510,28 @@ void LevelScreen::Create_Fish_Tank(cw::Sprite* icon) {
 void LevelScreen::CreateLock() {
     for (int d = 5; d <= 10; ++d) {
         cw::Sprite* icon = Level_Icon[size_t(d - 1)];
-        icon->setColor({100, 100, 100});
+        icon->setColor(kLockedTint);
         cw::Size s = icon->getContentSize();
         bool low = d == 7; // the burger counter's icon is short
-        auto lock = cw::Sprite::create("Level_Lock.png");
-        lock->setPosition(low ? cw::Vec2(s.width / 2, s.height / 2 - 50) : cw::Vec2(s.width / 2, 250));
-        icon->addChild(lock, 5);
+        cw::Sprite* lock = AddSprite(
+            icon, "Level_Lock.png",
+            low ? cw::Vec2(s.width / 2, s.height / 2 - kLowLockDrop) : cw::Vec2(s.width / 2, kLockY), kLockZ);
         auto shield = cw::Sprite::create("CS_Shield.png");
-        shield->setScale(0.5f);
-        shield->setPosition(s.width / 2 - 50, low ? 50.0f : 150.0f);
-        icon->addChild(shield, 5);
-        auto price = cw::Label::create(formatText("X %d", unlockCoins(d)), "Candara", 40);
-        price->setPosition(s.width / 2 + 20, low ? 50.0f : 150.0f);
-        icon->addChild(price, 5);
+        shield->setScale(kShieldScale);
+        shield->setPosition(s.width / 2 - kShieldLeft, low ? kLowPriceY : kPriceY);
+        icon->addChild(shield, kLockZ);
+        auto price = cw::Label::create(formatText("X %d", unlockCoins(d)), "Candara", kPriceFontSize);
+        price->setPosition(s.width / 2 + kPriceRight, low ? kLowPriceY : kPriceY);
+        icon->addChild(price, kLockZ);
         Lock_Sprite[size_t(d - 5)] = lock;
         Shield_Sprite[size_t(d - 5)] = shield;
         Price_Label[size_t(d - 5)] = price;
     }
     auto gun = cw::ParticleSystem::create("AirGun.plist");
-    gun->setPosition(888, 701);
+    gun->setPosition(kCoinPanelPlace);
     gun->setDuration(-1);
     gun->setVisible(false);
-    addChild(gun, 100);
+    addChild(gun, kOverlayZ);
     AirGun = gun;
     Hide_Lock();
 }
@@ -371,8 +543,8 @@ void LevelScreen::Hide_Lock() {
         Lock_Sprite[k]->setVisible(false);
         Shield_Sprite[k]->setVisible(false);
         Price_Label[k]->setVisible(false);
-        Level_Icon[size_t(d - 1)]->runAction(
-            cw::Sequence::create(cw::DelayTime::create(1.0f), cw::TintTo::create(0.5f, 255, 255, 255)));
+        Level_Icon[size_t(d - 1)]->runAction(cw::Sequence::create(
+            cw::DelayTime::create(kUnlockTintAt), cw::TintTo::create(kUnlockTint, 255, 255, 255)));
     }
 }
 
@@ -386,27 +558,27 @@ void LevelScreen::Create_Item_Popup() {
     auto popup = cw::Node::create();
     popup->setContentSize({1024, 768});
     popup->setAnchorPoint({0.5f, 0.5f});
-    popup->setPosition(512, 384);
+    popup->setPosition(kScreenCentre);
     popup->setScale(0);
-    addChild(popup, 20);
+    addChild(popup, kPopupZ);
     Popup_Layer = popup;
 
     auto panel = cw::Sprite::create("Item_Panel.png");
-    panel->setPosition(512, 384);
+    panel->setPosition(kScreenCentre);
     panel->setScale(Scale_X, Scale_Y);
-    Popup_Layer->addChild(panel, 2);
+    Popup_Layer->addChild(panel, kPopupPanelZ);
 
     for (size_t i = 0; i < Drawn_Items.size() && i < kPopupItems.size(); ++i) {
         auto item = cw::Sprite::create(PopupPictureName(Drawn_Items[i]));
-        float s = Drawn_Items[i].department == 9 ? 1.5f : 0.8f;
+        float s = Drawn_Items[i].department == kAquariumDepartment ? kPopupFishBagScale : kPopupItemScale;
         item->setScale(Scale_X * s, Scale_Y * s);
         item->setPosition(kPopupItems[i]);
-        Popup_Layer->addChild(item, 3);
+        Popup_Layer->addChild(item, kPopupItemZ);
         Popup_Item[i] = item;
         auto tick = cw::Sprite::create("Common_SidePanel_Right.png");
         tick->setPosition(kPopupTicks[i]);
         tick->setScale(0);
-        Popup_Layer->addChild(tick, 4);
+        Popup_Layer->addChild(tick, kPopupTickZ);
         Popup_Tick[i] = tick;
     }
 }
@@ -416,21 +588,21 @@ void LevelScreen::Create_Scroll() {
     auto box = cw::Node::create();
     box->setContentSize({1024, 768});
     box->setAnchorPoint({0, 0.5f});
-    box->setPosition(0, 384);
+    box->setPosition(0, kScreenCentre.y);
     box->setScale(0);
-    addChild(box, 30);
+    addChild(box, kScrollBoxZ);
     Scroll_Layer = box;
 
     auto panel = cw::Sprite::create("Common_SidePanel_BG.png");
     panel->setScale(Scale_X, Scale_Y);
     panel->setAnchorPoint({0, 0.5f});
-    panel->setPosition(-5, 289);
-    Scroll_Layer->addChild(panel, 1);
+    panel->setPosition(kScrollPanelPlace);
+    Scroll_Layer->addChild(panel, kScrollPanelZ);
     Scroll_BG = panel;
 
     auto menu = cw::Menu::create();
     menu->setPosition(0, 0);
-    Scroll_Layer->addChild(menu, 5);
+    Scroll_Layer->addChild(menu, kScrollMenuZ);
     Scroll_Menu = menu;
     auto callback = [this](cw::MenuItem* item) { Scroll_Action(item); };
 
@@ -438,8 +610,8 @@ void LevelScreen::Create_Scroll() {
     up->setScale(Scale_X, Scale_Y);
     up->setTag(kPanelUpTag);
     up->setAnchorPoint({0.5f, 0});
-    up->setPosition(65, 465);
-    up->setOpacity(150);
+    up->setPosition(kScrollUpPlace);
+    up->setOpacity(kDimmedOpacity);
     Scroll_Menu->addChild(up);
     Scroll_Up = up;
 
@@ -447,8 +619,8 @@ void LevelScreen::Create_Scroll() {
     down->setScale(Scale_X, Scale_Y);
     down->setTag(kPanelDownTag);
     down->setAnchorPoint({0.5f, 1});
-    down->setPosition(65, 124);
-    down->setOpacity(Total_Scroll_Item <= 3 ? 150 : 255);
+    down->setPosition(kScrollDownPlace);
+    down->setOpacity(Total_Scroll_Item <= 3 ? kDimmedOpacity : 255);
     Scroll_Menu->addChild(down);
     Scroll_Down = down;
 
@@ -457,7 +629,7 @@ void LevelScreen::Create_Scroll() {
         const ListedItem& record = Scroll_Record[s];
         auto entry =
             cw::MenuItemImage::create("Common_SidePanel_ItemBG.png", "Common_SidePanel_ItemBG.png", callback);
-        entry->setScale(Scale_X * 0.75f, Scale_Y * 0.75f);
+        entry->setScale(Scale_X * kEntryScale, Scale_Y * kEntryScale);
         entry->setTag(kPanelEntryTag + int(s));
         entry->setPosition(PanelPager::slot(int(s)));
         Scroll_Menu->addChild(entry);
@@ -465,13 +637,13 @@ void LevelScreen::Create_Scroll() {
         auto thumb = cw::Sprite::create(ScrollThumbnailName(record.department, record.column));
         cw::Size es = entry->getContentSize();
         thumb->setPosition(es.width / 2, es.height / 2);
-        if (record.department == 9) thumb->setScale(1.8f);
+        if (record.department == kAquariumDepartment) thumb->setScale(kFishThumbScale);
         entry->addChild(thumb);
 
         auto tick = cw::Sprite::create("Common_SidePanel_Right.png");
-        tick->setPosition(108, 34);
+        tick->setPosition(kEntryTickPlace);
         tick->setVisible(false);
-        entry->addChild(tick, 2);
+        entry->addChild(tick, kEntryTickZ);
 
         if (s >= 3) entry->setScale(0);
         Scroll_Entry.push_back(entry);
@@ -486,18 +658,22 @@ void LevelScreen::Create_Characters() {
     auto group = cw::Node::create();
     group->setContentSize({1024, 768});
     group->setAnchorPoint({0.5f, 0.5f});
-    group->setPosition(512, 384);
-    addChild(group, 1);
+    group->setPosition(kScreenCentre);
+    addChild(group, kFamilyZ);
     Family_Group = group;
 
-    Side_Panda = makeCharacter(group, "Side", 0.35f, {932, 347}, 5, "Walk_EB", true);
-    Front_Panda = makeCharacter(group, "Panda_Front", 0.33f, {602, 347}, 0, "Idle_With_Girl", false);
-    Side_Girl = makeCharacter(group, "Side_Panda_Girl", 0.55f, {932, 347}, 1, "Walk_EB", true);
+    Side_Panda = makeCharacter(group, "Side", kSidePandaScale, kSideStartPlace, kSidePandaZ, "Walk_EB", true);
+    Front_Panda = makeCharacter(group, "Panda_Front", kFrontPandaScale, kGatePoint, kFrontPandaZ,
+                                "Idle_With_Girl", false);
+    Side_Girl =
+        makeCharacter(group, "Side_Panda_Girl", kSideGirlScale, kSideStartPlace, kSideGirlZ, "Walk_EB", true);
     HideSlot(Side_Girl, "Riban");
-    Basket_Girl = makeCharacter(group, "Side_Panda_Girl", 0.75f, {679, 191}, 3, "Idle2_EB", false);
+    Basket_Girl = makeCharacter(group, "Side_Panda_Girl", kBasketGirlScale, kBasketGirlPlace, kBasketGirlZ,
+                                "Idle2_EB", false);
     HideAllSlot(Basket_Girl);
     ShowSlot(Basket_Girl, "12");
-    Front_Girl = makeCharacter(group, "Panda_Girl", 0.5f, {492, 343}, 0, "Idle", false);
+    Front_Girl =
+        makeCharacter(group, "Panda_Girl", kFrontGirlScale, kFrontGirlPlace, kFrontGirlZ, "Idle", false);
     HideSlot(Front_Girl, "Riban");
     HideSlot(Front_Girl, "Bag/Bag_L");
     HideSlot(Front_Girl, "Bag/Bag_L2");
@@ -510,27 +686,30 @@ void LevelScreen::Create_Characters() {
         group->addChild(sprite, z);
         return sprite.get();
     };
-    Trolley_Back = part("level_Cart_1_1.png", -Scale_X, Scale_Y, {427, 194}, 1);
-    Trolley_Front = part("level_Cart_1_2.png", -Scale_X, Scale_Y, {427, 194}, 3);
-    Basket_Back = part("Level_Bucket_2_1.png", Scale_X * 0.7f, Scale_Y * 0.7f, {557, 260}, 2);
-    Basket_Front = part("Level_Bucket_2_2.png", Scale_X * 0.7f, Scale_Y * 0.7f, {557, 260}, 4);
+    Trolley_Back = part("level_Cart_1_1.png", -Scale_X, Scale_Y, kTrolleyPlace, kTrolleyBackZ);
+    Trolley_Front = part("level_Cart_1_2.png", -Scale_X, Scale_Y, kTrolleyPlace, kTrolleyFrontZ);
+    Basket_Back = part("Level_Bucket_2_1.png", Scale_X * kBasketScale, Scale_Y * kBasketScale, kBasketPlace,
+                       kBasketBackZ);
+    Basket_Front = part("Level_Bucket_2_2.png", Scale_X * kBasketScale, Scale_Y * kBasketScale, kBasketPlace,
+                        kBasketFrontZ);
 
     for (cw::Node* c : {static_cast<cw::Node*>(Side_Panda), static_cast<cw::Node*>(Front_Panda),
                         static_cast<cw::Node*>(Basket_Girl), static_cast<cw::Node*>(Front_Girl)})
         addShadow(c);
 
-    cw::SkeletonNode* dog = makeCharacter(BG_Layer, "dog_front", 0.5f, {1060, 372}, 3, "Idle_EB", true);
+    cw::SkeletonNode* dog =
+        makeCharacter(BG_Layer, "dog_front", kDogScale, kDogPlace, kDogZ, "Idle_EB", true);
     HideSlot(dog, "Hand_RS");
 }
 
 void LevelScreen::Create_Top_Panel() {
     auto panel = cw::Sprite::create("CS_panel.png");
-    panel->setPosition(888, 701);
+    panel->setPosition(kCoinPanelPlace);
     panel->setScale(Scale_X, Scale_Y);
-    addChild(panel, 15);
+    addChild(panel, kCoinPanelZ);
     Coin_Panel = panel;
-    auto label = cw::Label::create("X 5", "Candarab_0.ttf", 40);
-    label->setPosition(164, 60);
+    auto label = cw::Label::create("X 5", "Candarab_0.ttf", kCoinFontSize);
+    label->setPosition(kCoinLabelPlace);
     panel->addChild(label);
     Coin_Label = label;
     Coin_Label->setString(formatText("X %d", store().getInt(SavedKey::TotalCoins)));
@@ -542,12 +721,12 @@ void LevelScreen::Create_Buttons() {
         sprite->setScale(Scale_X, Scale_Y * Btn_Scale_Y);
         sprite->setPosition(at);
         sprite->setVisible(visible);
-        addChild(sprite, 30);
+        addChild(sprite, kButtonsZ);
         return sprite.get();
     };
-    Next_Button = button("next.png", {955, 293}, false);
-    Previous_Button = button("Previous.png", {201, 293}, false);
-    Home_Button = button("home.png", {65, 695}, true);
+    Next_Button = button("next.png", kNextPlace, false);
+    Previous_Button = button("Previous.png", kPreviousPlace, false);
+    Home_Button = button("home.png", kHomePlace, true);
 }
 
 // --- unlock show ---
@@ -579,29 +758,31 @@ void LevelScreen::Open_Lock() {
         float offset = View_Offset[size_t(d - 1)];
         BG_Layer->setPositionX(offset);
         Front_Layer->setPositionX(offset);
-        BG_Layer->runAction(
-            cw::Sequence::create(cw::DelayTime::create(1.5f), cw::MoveTo::create(1.0f, {0, 0})));
+        BG_Layer->runAction(cw::Sequence::create(cw::DelayTime::create(kUnlockScrollDelay),
+                                                 cw::MoveTo::create(kUnlockScroll, {0, 0})));
         Front_Layer->runAction(cw::Sequence::create(
-            cw::DelayTime::create(1.5f), cw::MoveTo::create(1.0f, {0, 0}), cw::DelayTime::create(1.0f),
-            cw::CallFunc::create([this] { Char_Walk_To_Gate(); })));
+            cw::DelayTime::create(kUnlockScrollDelay), cw::MoveTo::create(kUnlockScroll, {0, 0}),
+            cw::DelayTime::create(kUnlockWalkDelay), cw::CallFunc::create([this] { Char_Walk_To_Gate(); })));
 
         cw::Sprite* icon = Level_Icon[size_t(d - 1)];
         cw::Vec2 onScreen = convertToNodeSpace(icon->getParent()->convertToWorldSpace(icon->getPosition()));
         AirGun->setPosition(Coin_Panel->getPosition());
-        AirGun->runAction(
-            cw::Sequence::create(cw::Show::create(), cw::MoveTo::create(0.5f, onScreen), cw::Hide::create()));
+        AirGun->runAction(cw::Sequence::create(
+            cw::Show::create(), cw::MoveTo::create(kAirGunFlight, onScreen), cw::Hide::create()));
 
         size_t k = size_t(d - 5);
-        Lock_Sprite[k]->runAction(cw::Sequence::create(cw::DelayTime::create(0.5f),
-                                                       ImageChange::create("Level_Lock - Open.png"),
-                                                       cw::DelayTime::create(0.5f), cw::Hide::create()));
-        Shield_Sprite[k]->runAction(cw::Sequence::create(cw::DelayTime::create(1.0f), cw::Hide::create()));
-        Price_Label[k]->runAction(cw::Sequence::create(cw::DelayTime::create(1.0f), cw::Hide::create()));
-        icon->runAction(
-            cw::Sequence::create(cw::DelayTime::create(1.0f), cw::TintTo::create(0.5f, 255, 255, 255)));
+        Lock_Sprite[k]->runAction(cw::Sequence::create(
+            cw::DelayTime::create(kLockOpensAt), ImageChange::create("Level_Lock - Open.png"),
+            cw::DelayTime::create(kLockHidesAfter), cw::Hide::create()));
+        Shield_Sprite[k]->runAction(
+            cw::Sequence::create(cw::DelayTime::create(kUnlockTintAt), cw::Hide::create()));
+        Price_Label[k]->runAction(
+            cw::Sequence::create(cw::DelayTime::create(kUnlockTintAt), cw::Hide::create()));
+        icon->runAction(cw::Sequence::create(cw::DelayTime::create(kUnlockTintAt),
+                                             cw::TintTo::create(kUnlockTint, 255, 255, 255)));
         return; // one department per visit
     }
-    scheduleOnce([this](float) { Char_Walk_To_Gate(); }, 1.0f, "Char_Walk_To_Gate");
+    scheduleOnce([this](float) { Char_Walk_To_Gate(); }, kUnlockWalkDelay, "Char_Walk_To_Gate");
 }
 
 // --- walk-in, door, carrier hint and choice ---
@@ -611,17 +792,17 @@ void LevelScreen::Char_Walk_To_Gate() {
         // After an unlock show the end of its scroll has put them in their idle pose: walk again.
         cw::TrackEntry* current = c->getCurrent(0);
         if (!current || current->animationName != "Walk_EB") c->setAnimation(0, "Walk_EB", true);
-        c->runAction(cw::Sequence::create(cw::MoveTo::create(2.0f, {602, 347}), cw::Hide::create()));
+        c->runAction(cw::Sequence::create(cw::MoveTo::create(kWalkToGate, kGatePoint), cw::Hide::create()));
     }
-    scheduleOnce([this](float) { Char_Walk_InTo_Gate(); }, 2.0f, "Char_Walk_InTo_Gate");
+    scheduleOnce([this](float) { Char_Walk_InTo_Gate(); }, kWalkToGate, "Char_Walk_InTo_Gate");
 }
 
 void LevelScreen::Char_Walk_InTo_Gate() {
     Front_Panda->setVisible(true);
     Front_Girl->setVisible(true);
-    scheduleOnce([this](float) { Gate_Action(); }, 0.5f, "Gate_Action");
+    scheduleOnce([this](float) { Gate_Action(); }, kDoorDelay, "Gate_Action");
     schedule([this](float) { Char_Front_Idle(); }, "Char_Front_Idle");
-    scheduleOnce([this](float) { Bucket_Hint(); }, 11.0f, "Bucket_Hint");
+    scheduleOnce([this](float) { Bucket_Hint(); }, kCarrierHintDelay, "Bucket_Hint");
 
     // A child who has finished a day before has heard the greeting: one tap moves on to the carriers.
     if (store().getInt(SavedKey::TotalCoins) > 0) {
@@ -636,43 +817,48 @@ void LevelScreen::Char_Walk_InTo_Gate() {
         action->setTag(kWalkInTag);
         node->runAction(action);
     };
-    dialogue(this, cw::Sequence::create(cw::DelayTime::create(1.5f),
-                                        SoundAction::create("HI GOOD MORNING.mp3", 2.0f)));
-    dialogue(Family_Group, cw::Sequence::create(cw::DelayTime::create(1.5f), ZorderChange::create(4)));
+    dialogue(this, cw::Sequence::create(cw::DelayTime::create(kDialogueStart),
+                                        SoundAction::create("HI GOOD MORNING.mp3", kGreetingLength)));
+    dialogue(Family_Group, cw::Sequence::create(cw::DelayTime::create(kDialogueStart),
+                                                ZorderChange::create(kFamilyForwardZ)));
 
     dialogue(Front_Panda,
-             cw::Sequence::create(cw::DelayTime::create(1.5f),
-                                  SetAnimation::create(Front_Panda, "Walk_Step_1_With_Girl", false),
-                                  AddAnimation::create(Front_Panda, "Walk_Step_2_With_Girl_EB", false),
-                                  AddAnimation::create(Front_Panda, "Walk_Step_3_With_Girl", false),
-                                  cw::Spawn::create(cw::MoveTo::create(1.0f, {567, 177}),
-                                                    cw::ScaleTo::create(1.0f, 0.37f * Btn_Scale_X, 0.37f))));
+             cw::Sequence::create(
+                 cw::DelayTime::create(kDialogueStart),
+                 SetAnimation::create(Front_Panda, "Walk_Step_1_With_Girl", false),
+                 AddAnimation::create(Front_Panda, "Walk_Step_2_With_Girl_EB", false),
+                 AddAnimation::create(Front_Panda, "Walk_Step_3_With_Girl", false),
+                 cw::Spawn::create(cw::MoveTo::create(kComeForward, kFrontPandaForward),
+                                   cw::ScaleTo::create(kComeForward, kFrontPandaForwardScale * Btn_Scale_X,
+                                                       kFrontPandaForwardScale))));
     dialogue(Front_Girl,
-             cw::Sequence::create(cw::DelayTime::create(1.5f),
-                                  SetAnimation::create(Front_Girl, "Walk_Step_1", false),
-                                  AddAnimation::create(Front_Girl, "Walk_Step_2", false),
-                                  AddAnimation::create(Front_Girl, "Walk_Step_3", false),
-                                  cw::Spawn::create(cw::MoveTo::create(1.0f, {442, 175}),
-                                                    cw::ScaleTo::create(1.0f, 0.6f * Btn_Scale_X, 0.6f))));
+             cw::Sequence::create(
+                 cw::DelayTime::create(kDialogueStart),
+                 SetAnimation::create(Front_Girl, "Walk_Step_1", false),
+                 AddAnimation::create(Front_Girl, "Walk_Step_2", false),
+                 AddAnimation::create(Front_Girl, "Walk_Step_3", false),
+                 cw::Spawn::create(cw::MoveTo::create(kComeForward, kFrontGirlForward),
+                                   cw::ScaleTo::create(kComeForward, kFrontGirlForwardScale * Btn_Scale_X,
+                                                       kFrontGirlForwardScale))));
 
-    dialogue(Front_Girl, cw::Sequence::create(cw::DelayTime::create(3.0f),
+    dialogue(Front_Girl, cw::Sequence::create(cw::DelayTime::create(kMotherSpeaksAt),
                                               SetAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
                                               AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
                                               AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
                                               AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
                                               AddAnimation::create(Front_Girl, "Lipsing_With_Panda", false),
                                               AddAnimation::create(Front_Girl, "Idle_With_Panda_EB", false)));
-    dialogue(this,
-             cw::Sequence::create(
-                 cw::DelayTime::create(3.0f),
-                 SoundAction::create("I NEED TO SHOP SOME GEOCERY POM POPM CAN YOU HELP ME.mp3", 5.0f)));
+    dialogue(this, cw::Sequence::create(
+                       cw::DelayTime::create(kMotherSpeaksAt),
+                       SoundAction::create("I NEED TO SHOP SOME GEOCERY POM POPM CAN YOU HELP ME.mp3",
+                                           kMotherSpeech)));
 
-    dialogue(Front_Panda, cw::Sequence::create(cw::DelayTime::create(8.0f),
+    dialogue(Front_Panda, cw::Sequence::create(cw::DelayTime::create(kChildAnswersAt),
                                                SetAnimation::create(Front_Panda, "Lipsing_With_Girl", false),
                                                AddAnimation::create(Front_Panda, "Lipsing_With_Girl", true),
                                                AddAnimation::create(Front_Panda, "Idle_With_Girl", false)));
-    dialogue(this, cw::Sequence::create(cw::DelayTime::create(8.0f),
-                                        SoundAction::create("SURE MOM I WILL HELP YOU.mp3", 3.0f)));
+    dialogue(this, cw::Sequence::create(cw::DelayTime::create(kChildAnswersAt),
+                                        SoundAction::create("SURE MOM I WILL HELP YOU.mp3", kChildAnswer)));
 }
 
 void LevelScreen::Skip_Walk_In() {
@@ -685,12 +871,12 @@ void LevelScreen::Skip_Walk_In() {
         while (node->getActionByTag(kWalkInTag))
             node->stopActionByTag(kWalkInTag);
     // The family stands where the walk would have brought it, idling.
-    Family_Group->setLocalZOrder(4);
-    Front_Panda->setPosition(567, 177);
-    Front_Panda->setScale(0.37f * Btn_Scale_X, 0.37f);
+    Family_Group->setLocalZOrder(kFamilyForwardZ);
+    Front_Panda->setPosition(kFrontPandaForward);
+    Front_Panda->setScale(kFrontPandaForwardScale * Btn_Scale_X, kFrontPandaForwardScale);
     Front_Panda->setAnimation(0, "Idle_With_Girl", false);
-    Front_Girl->setPosition(442, 175);
-    Front_Girl->setScale(0.6f * Btn_Scale_X, 0.6f);
+    Front_Girl->setPosition(kFrontGirlForward);
+    Front_Girl->setScale(kFrontGirlForwardScale * Btn_Scale_X, kFrontGirlForwardScale);
     Front_Girl->setAnimation(0, "Idle", false);
     unschedule("Bucket_Hint");
     Bucket_Hint();
@@ -698,15 +884,17 @@ void LevelScreen::Skip_Walk_In() {
 
 void LevelScreen::Gate_Action() {
     std::vector<std::string> opening, closing;
-    for (int i = 1; i <= 21; ++i)
+    for (int i = 1; i <= kGateFrames; ++i)
         opening.push_back(formatText("Level_Gate_%d.png", i));
-    for (int i = 21; i >= 1; --i)
+    for (int i = kGateFrames; i >= 1; --i)
         closing.push_back(formatText("Level_Gate_%d.png", i));
-    Level_Gate->runAction(cw::Sequence::create(cw::Animate::create(cw::Animation::create(opening, 0.05f)),
-                                               cw::DelayTime::create(2.0f),
-                                               cw::Animate::create(cw::Animation::create(closing, 0.05f))));
-    runAction(cw::Sequence::create(SoundAction::create("door open.mp3", 1.0f), cw::DelayTime::create(2.5f),
-                                   SoundAction::create("door close.mp3", 1.0f)));
+    Level_Gate->runAction(
+        cw::Sequence::create(cw::Animate::create(cw::Animation::create(opening, kGateFrame)),
+                             cw::DelayTime::create(kGateStaysOpen),
+                             cw::Animate::create(cw::Animation::create(closing, kGateFrame))));
+    runAction(cw::Sequence::create(SoundAction::create("door open.mp3", kDoorSound),
+                                   cw::DelayTime::create(kDoorSoundGap),
+                                   SoundAction::create("door close.mp3", kDoorSound)));
 }
 
 void LevelScreen::Bucket_Hint() {
@@ -715,17 +903,19 @@ void LevelScreen::Bucket_Hint() {
         Walk_In_Skip = nullptr;
     }
     PlayEffect("SELECT A TROLLY OR BASKET FOR SHOPPING .mp3");
-    scheduleOnce([this](float) { TouchOn(); }, 3.0f, "TouchOn");
+    scheduleOnce([this](float) { TouchOn(); }, kCarrierTouchDelay, "TouchOn");
 
+    // The two pulse in turn: the trolley waits first, the basket last.
     float sx = Scale_X, sy = Scale_Y * Btn_Scale_Y;
     Level_Cart->setTexture("level_Cart_1_Light.png");
-    Level_Cart->runAction(cw::RepeatForever::create(
-        cw::Sequence::create(cw::DelayTime::create(1.0f), cw::ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f),
-                             cw::EaseBounceIn::create(cw::ScaleTo::create(0.2f, sx, sy)))));
+    Level_Cart->runAction(cw::RepeatForever::create(cw::Sequence::create(
+        cw::DelayTime::create(kPulseWait), cw::ScaleTo::create(kPulseStep, sx * kPulseGrow, sy * kPulseGrow),
+        cw::EaseBounceIn::create(cw::ScaleTo::create(kPulseStep, sx, sy)))));
     Level_Bucket->setTexture("Level_Bucket_2_Light.png");
-    Level_Bucket->runAction(cw::RepeatForever::create(cw::Sequence::create(
-        cw::ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f),
-        cw::EaseBounceIn::create(cw::ScaleTo::create(0.2f, sx, sy)), cw::DelayTime::create(1.0f))));
+    Level_Bucket->runAction(cw::RepeatForever::create(
+        cw::Sequence::create(cw::ScaleTo::create(kPulseStep, sx * kPulseGrow, sy * kPulseGrow),
+                             cw::EaseBounceIn::create(cw::ScaleTo::create(kPulseStep, sx, sy)),
+                             cw::DelayTime::create(kPulseWait))));
 }
 
 bool LevelScreen::Carrier_Tapped(cw::Vec2 world) {
@@ -751,15 +941,16 @@ bool LevelScreen::Carrier_Tapped(cw::Vec2 world) {
         c.sprite->stopAllActions();
         c.sprite->setTexture(c.plain);
         c.sprite->setScale(sx, sy);
-        c.sprite->runAction(cw::Sequence::create(cw::MoveTo::create(0.5f, {498, 215}), cw::Hide::create()));
+        c.sprite->runAction(
+            cw::Sequence::create(cw::MoveTo::create(kCarrierTaken, kCarrierTakenPlace), cw::Hide::create()));
         c.other->stopAllActions();
         c.other->setTexture(c.otherPlain);
         c.other->setScale(sx, sy);
         if (Prtcl_Level) {
             cw::Vec2 girl = Family_Group->convertToWorldSpace(Front_Girl->getPosition());
-            Prtcl_Level->ResetParticle(false, BG_Layer->convertToNodeSpace(girl), 0.5f);
+            Prtcl_Level->ResetParticle(false, BG_Layer->convertToNodeSpace(girl), kCarrierBurstScale);
         }
-        scheduleOnce([this](float) { Char_Ready_For_Shopping(); }, 0.5f, "Char_Ready_For_Shopping");
+        scheduleOnce([this](float) { Char_Ready_For_Shopping(); }, kReadyDelay, "Char_Ready_For_Shopping");
         return true;
     }
     return false;
@@ -770,42 +961,42 @@ void LevelScreen::Char_Ready_For_Shopping() {
     Front_Girl->setVisible(false);
     Front_Panda->setVisible(false);
 
-    Side_Girl->setScale(0.75f * Btn_Scale_X, 0.75f);
-    Side_Girl->setPosition(629, 191);
+    Side_Girl->setScale(kReadyGirlScale * Btn_Scale_X, kReadyGirlScale);
+    Side_Girl->setPosition(kReadyGirlPlace);
     Side_Girl->setAnimation(0, "Idle2_EB", true);
     Side_Girl->setVisible(true);
-    Side_Panda->setScale(0.55f * Btn_Scale_X, 0.55f);
-    Side_Panda->setPosition(671, 165);
+    Side_Panda->setScale(kReadyPandaScale * Btn_Scale_X, kReadyPandaScale);
+    Side_Panda->setPosition(kReadyPandaPlace);
     Side_Panda->setAnimation(0, "Idle_EB", true);
     Side_Panda->setVisible(true);
-    Front_Panda->setScale(0.55f * Btn_Scale_X, 0.55f);
-    Front_Panda->setPosition(671, 165);
-    Front_Panda->setLocalZOrder(5);
+    Front_Panda->setScale(kReadyPandaScale * Btn_Scale_X, kReadyPandaScale);
+    Front_Panda->setPosition(kReadyPandaPlace);
+    Front_Panda->setLocalZOrder(kReadyPandaZ);
 
     if (Carrier == kBasket) {
         Basket_Back->setVisible(true);
         Basket_Front->setVisible(true);
         Basket_Girl->setAnimation(0, "Idle2_EB", true);
-        Basket_Girl->setPosition(629, 191);
+        Basket_Girl->setPosition(kReadyGirlPlace);
         Basket_Girl->setVisible(true);
     } else {
         Trolley_Back->setVisible(true);
         Trolley_Front->setVisible(true);
-        Side_Girl->setLocalZOrder(4);
-        Side_Panda->setLocalZOrder(5);
+        Side_Girl->setLocalZOrder(kReadyGirlTrolleyZ);
+        Side_Panda->setLocalZOrder(kReadyPandaZ);
     }
 
     Door_Back_Hub->setVisible(false);
     Door_Back_BG->setVisible(true);
 
-    BG_Layer->runAction(cw::MoveBy::create(2.0f, {-650, 0}));
-    Front_Layer->runAction(cw::Sequence::create(cw::MoveBy::create(2.0f, {-650, 0}),
+    BG_Layer->runAction(cw::MoveBy::create(kIntoTheShopTime, kIntoTheShop));
+    Front_Layer->runAction(cw::Sequence::create(cw::MoveBy::create(kIntoTheShopTime, kIntoTheShop),
                                                 cw::CallFunc::create([this] { Item_Popup_In(); })));
 
     Is_Ready = true;
     // The wave's greeting is read now, not in the middle of the idle.
     if (cw::Director::exists()) cw::Director::instance()->audio().preloadEffect("Panda_Hi.mp3");
-    schedule([this](float) { Char_Side_Idle(); }, 3.0f, "Char_Side_Idle");
+    schedule([this](float) { Char_Side_Idle(); }, kSideIdleInterval, "Char_Side_Idle");
 }
 
 // --- idles and walking with the scroll ---
@@ -814,7 +1005,7 @@ void LevelScreen::Char_Front_Idle() {
     // Ten idles queued at a time, with the longer variant now and then.
     auto queue = [](cw::SkeletonNode* s, const char* idle, const char* longer, int a, int b) {
         if (!s->hasData() || s->hasQueued(0) || !s->hasAnimation(idle) || !s->hasAnimation(longer)) return;
-        for (int i = 1; i <= 10; ++i)
+        for (int i = 1; i <= kQueuedIdles; ++i)
             s->addAnimation(0, i == a || i == b ? longer : idle, false);
     };
     queue(Front_Panda, "Idle_With_Girl", "Idle_With_Girl_EB", 5, 9);
@@ -822,7 +1013,7 @@ void LevelScreen::Char_Front_Idle() {
 }
 
 void LevelScreen::Char_Side_Idle() {
-    if (Side_Panda->hasQueued(0) || Is_Walking || arc4random() % 5 != 3 ||
+    if (Side_Panda->hasQueued(0) || Is_Walking || arc4random() % kWaveOneIn != kWaveDraw ||
         BG_Layer->getNumberOfRunningActions() > 0)
         return;
     PlayEffect("Panda_Hi.mp3");
@@ -890,23 +1081,23 @@ void LevelScreen::Move_Next() {
     // Past -2470 the last step glides to the arrows' end, also from where a whole step would pass the
     // drag end: whole steps of a held arrow reach -2650, and placing the layers at the end at once
     // from there made them jump about 370 units in one frame.
-    if (x < -2470) {
-        Move_Layers_To(kArrowLeftEnd, 1.1f);
+    if (x < kLastStepFrom) {
+        Move_Layers_To(kArrowLeftEnd, kScrollStepTime);
         unschedule("Move_Next");
     } else {
-        Move_Layers_To(x - 500, 1.1f);
+        Move_Layers_To(x - kScrollStep, kScrollStepTime);
     }
-    BG_Layer->runAction(cw::DelayTime::create(1.0f));
+    BG_Layer->runAction(cw::DelayTime::create(kScrollRepeat));
     Family_Group->setScaleX(-1);
 }
 
 void LevelScreen::Move_Prev() {
     float x = Scroll_Position();
-    if (x + 500 <= 0) {
-        Move_Layers_To(x + 500, 1.1f);
-        BG_Layer->runAction(cw::DelayTime::create(1.1f));
+    if (x + kScrollStep <= 0) {
+        Move_Layers_To(x + kScrollStep, kScrollStepTime);
+        BG_Layer->runAction(cw::DelayTime::create(kScrollStepTime));
     } else {
-        Move_Layers_To(kArrowRightEnd, 1.1f);
+        Move_Layers_To(kArrowRightEnd, kScrollStepTime);
         unschedule("Move_Prev");
     }
     Family_Group->setScaleX(1);
@@ -937,12 +1128,12 @@ bool LevelScreen::onTouchBegan(const cw::Touch& touch) {
         Touch_Mode = a.mode;
         if (a.mode == TouchNextHeld) {
             Move_Next();
-            schedule([this](float) { Move_Next(); }, 1.0f, "Move_Next");
+            schedule([this](float) { Move_Next(); }, kScrollRepeat, "Move_Next");
         } else {
             Move_Prev();
-            schedule([this](float) { Move_Prev(); }, 1.0f, "Move_Prev");
+            schedule([this](float) { Move_Prev(); }, kScrollRepeat, "Move_Prev");
         }
-        a.button->setScale(Scale_X * 0.8f, Scale_Y * 0.8f);
+        a.button->setScale(Scale_X * kArrowPressed, Scale_Y * kArrowPressed);
         break;
     }
     return true;
@@ -962,7 +1153,7 @@ void LevelScreen::onTouchMoved(const cw::Touch& touch) {
     }
     BG_Layer->setPositionX(x);
     Front_Layer->setPositionX(x);
-    BG_Layer->runAction(cw::DelayTime::create(0.1f));
+    BG_Layer->runAction(cw::DelayTime::create(kDragMarker));
     Touch_Previous = p;
 }
 
@@ -979,7 +1170,8 @@ void LevelScreen::onTouchEnded(const cw::Touch& touch) {
         cw::Sprite* arrow = Touch_Mode == TouchNextHeld ? Next_Button : Previous_Button;
         unschedule(Touch_Mode == TouchNextHeld ? "Move_Next" : "Move_Prev");
         Touch_Mode = TouchFree;
-        arrow->runAction(cw::EaseBackOut::create(cw::ScaleTo::create(0.2f, Scale_X, Scale_Y * Btn_Scale_Y)));
+        arrow->runAction(
+            cw::EaseBackOut::create(cw::ScaleTo::create(kBounce, Scale_X, Scale_Y * Btn_Scale_Y)));
     } else if (Is_Ready) {
         // A tap: the finger stayed put and the supermarket did not scroll under it (measured in the
         // background layer alone, a drag that carries the layers along would count as a tap).
@@ -996,9 +1188,9 @@ void LevelScreen::onTouchEnded(const cw::Touch& touch) {
         TapSound();
         whichLevel = kLevelTitle;
         float sx = Home_Button->getScaleX(), sy = Home_Button->getScaleY();
-        Home_Button->runAction(cw::Sequence::create(cw::ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f),
-                                                    cw::ScaleTo::create(0.2f, sx, sy),
-                                                    cw::CallFunc::create([this] { Navi_Main(); })));
+        Home_Button->runAction(cw::Sequence::create(
+            cw::ScaleTo::create(kBounce, sx * kBounceGrow, sy * kBounceGrow),
+            cw::ScaleTo::create(kBounce, sx, sy), cw::CallFunc::create([this] { Navi_Main(); })));
         TouchOff();
         Disable_Scroll();
         unschedule("TouchOn");
@@ -1022,7 +1214,7 @@ bool LevelScreen::Icon_Tapped(cw::Vec2 world) {
             TapSound();
             StopEffect(Last_Vocal_Id);
             Last_Vocal_Id = PlayEffect("THEY DON'T NEED THIS .mp3");
-            Bounce(icon, 1.0f);
+            Bounce(icon, kNotListedRest);
         } else {
             TapSound();
             Bounce(icon, 0);
@@ -1034,8 +1226,8 @@ bool LevelScreen::Icon_Tapped(cw::Vec2 world) {
 
 void LevelScreen::Bounce(cw::Node* node, float after) {
     float sx = node->getScaleX(), sy = node->getScaleY();
-    auto up = cw::ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f);
-    auto back = cw::ScaleTo::create(0.2f, sx, sy);
+    auto up = cw::ScaleTo::create(kBounce, sx * kBounceGrow, sy * kBounceGrow);
+    auto back = cw::ScaleTo::create(kBounce, sx, sy);
     if (after > 0)
         node->runAction(cw::Sequence::create(up, back, cw::DelayTime::create(after)));
     else
@@ -1066,75 +1258,78 @@ void LevelScreen::TapSound() {
 // --- list pop-up and scroll box paging ---
 
 void LevelScreen::Item_Popup_In() {
-    Popup_Layer->setPosition(512, 384);
-    float jump = 100 * Scale_Y;
-    auto grow = cw::Spawn::create(cw::ScaleTo::create(0.5f, (Scale_X + Scale_Y) / 2),
-                                  cw::JumpBy::create(0.5f, {0, 0}, jump, 1));
+    Popup_Layer->setPosition(kScreenCentre);
+    float jump = kPopupJump * Scale_Y;
+    auto grow = cw::Spawn::create(cw::ScaleTo::create(kPopupGrow, (Scale_X + Scale_Y) / 2),
+                                  cw::JumpBy::create(kPopupGrow, {0, 0}, jump, 1));
     auto out = cw::CallFunc::create([this] { Item_Popup_Out(); });
     if (!All_Done) {
         runAction(cw::Sequence::create(
-            cw::DelayTime::create(0), SoundAction::create("pop up open.mp3", 1.0f),
-            SoundAction::create("THEY NEED TO BUY THIS THINGS TODAY CAN YOU HELP THEM .mp3", 4.0f)));
+            cw::DelayTime::create(0), SoundAction::create("pop up open.mp3", kPopupSound),
+            SoundAction::create("THEY NEED TO BUY THIS THINGS TODAY CAN YOU HELP THEM .mp3", kPopupVoice)));
         Popup_Backdrop->setVisible(true);
-        Popup_Layer->runAction(cw::Sequence::create(grow, cw::DelayTime::create(2.0f), out));
+        Popup_Layer->runAction(cw::Sequence::create(grow, cw::DelayTime::create(kPopupStays), out));
     } else {
         Next_Button->setVisible(false);
         Previous_Button->setVisible(false);
-        runAction(
-            cw::Sequence::create(cw::DelayTime::create(3.0f), SoundAction::create("pop up open.mp3", 1.0f)));
-        Popup_Backdrop->runAction(cw::Sequence::create(cw::DelayTime::create(3.0f), cw::Show::create()));
-        Popup_Layer->runAction(
-            cw::Sequence::create(cw::DelayTime::create(3.0f), grow, cw::DelayTime::create(1.0f), out));
+        runAction(cw::Sequence::create(cw::DelayTime::create(kDonePopupDelay),
+                                       SoundAction::create("pop up open.mp3", kPopupSound)));
+        Popup_Backdrop->runAction(
+            cw::Sequence::create(cw::DelayTime::create(kDonePopupDelay), cw::Show::create()));
+        Popup_Layer->runAction(cw::Sequence::create(cw::DelayTime::create(kDonePopupDelay), grow,
+                                                    cw::DelayTime::create(kDonePopupStays), out));
     }
 }
 
 void LevelScreen::Item_Popup_Out() {
-    runAction(cw::Sequence::create(cw::DelayTime::create(0), SoundAction::create("pop up close.mp3", 1.0f)));
-    Popup_Layer->runAction(cw::Spawn::create(cw::ScaleTo::create(0.5f, 0),
-                                             cw::JumpBy::create(0.5f, {-500, 0}, 150 * Scale_Y, 1)));
-    Popup_Backdrop->runAction(cw::Sequence::create(cw::DelayTime::create(0.5f), cw::Hide::create()));
+    runAction(
+        cw::Sequence::create(cw::DelayTime::create(0), SoundAction::create("pop up close.mp3", kPopupSound)));
+    Popup_Layer->runAction(
+        cw::Spawn::create(cw::ScaleTo::create(kPopupGrow, 0),
+                          cw::JumpBy::create(kPopupGrow, kPopupOutJump, kPopupOutHeight * Scale_Y, 1)));
+    Popup_Backdrop->runAction(cw::Sequence::create(cw::DelayTime::create(kPopupGrow), cw::Hide::create()));
 
     if (!All_Done) {
-        scheduleOnce([this](float) { Scroll_In(); }, 0.5f, "Scroll_In");
+        scheduleOnce([this](float) { Scroll_In(); }, kPopupGrow, "Scroll_In");
         return;
     }
     // The day's shopping is complete: to the cash counter.
     float counter = View_Offset[10];
     for (cw::Layer* layer : {BG_Layer, Front_Layer}) {
         layer->stopActionByTag(kScrollMoveTag);
-        cw::Action* walk = layer->runAction(
-            cw::Sequence::create(cw::DelayTime::create(1.0f), cw::MoveTo::create(0.5f, {counter, 0})));
+        cw::Action* walk = layer->runAction(cw::Sequence::create(
+            cw::DelayTime::create(kToCashCounterDelay), cw::MoveTo::create(kToCashCounter, {counter, 0})));
         walk->setTag(kScrollMoveTag);
     }
     Face_Towards(counter);
-    scheduleOnce([this](float) { ShowLoading(); }, 2.5f, "ShowLoading");
+    scheduleOnce([this](float) { ShowLoading(); }, kCashLoadingAt, "ShowLoading");
     unschedule("TouchOn");
     unschedule("Enable_KeyBack");
     TouchOff();
     Disable_Scroll();
     setKeypadEnabled(false);
     whichLevel = kLevelCashCounter;
-    scheduleOnce([this](float) { Navigation(); }, 3.5f, "Navigation");
+    scheduleOnce([this](float) { Navigation(); }, kCashNavigationAt, "Navigation");
 }
 
 void LevelScreen::Scroll_In() {
-    Scroll_Layer->runAction(cw::EaseBounceOut::create(cw::ScaleTo::create(0.5f, 1.0f)));
+    Scroll_Layer->runAction(cw::EaseBounceOut::create(cw::ScaleTo::create(kScrollBoxIn, 1.0f)));
     Next_Button->setVisible(true);
     Previous_Button->setVisible(true);
-    scheduleOnce([this](float) { TouchOn(); }, 0.6f, "TouchOn");
+    scheduleOnce([this](float) { TouchOn(); }, kScrollBoxTouchOn, "TouchOn");
 }
 
 void LevelScreen::Page_Hide(int s) {
     if (s < 0 || s >= int(Scroll_Entry.size())) return;
     Scroll_Entry[size_t(s)]->runAction(cw::Sequence::create(
-        cw::DelayTime::create(0), cw::EaseBounceIn::create(cw::ScaleTo::create(0.5f, 0))));
+        cw::DelayTime::create(0), cw::EaseBounceIn::create(cw::ScaleTo::create(kPageTurn, 0))));
 }
 
 void LevelScreen::Page_Show(int s) {
     if (s < 0 || s >= int(Scroll_Entry.size())) return;
     Scroll_Entry[size_t(s)]->runAction(cw::Sequence::create(
-        cw::DelayTime::create(0.5f),
-        cw::EaseBounceOut::create(cw::ScaleTo::create(0.5f, Scale_X * 0.75f, Scale_Y * 0.75f))));
+        cw::DelayTime::create(kPageTurn), cw::EaseBounceOut::create(cw::ScaleTo::create(
+                                              kPageTurn, Scale_X * kEntryScale, Scale_Y * kEntryScale))));
 }
 
 void LevelScreen::Scroll_Action(cw::MenuItem* item) {
@@ -1144,7 +1339,7 @@ void LevelScreen::Scroll_Action(cw::MenuItem* item) {
         if (item->getOpacity() != 255) return;
         TapSound();
         Disable_Scroll();
-        scheduleOnce([this](float) { Enable_Scroll(); }, 1.0f, "Enable_Scroll");
+        scheduleOnce([this](float) { Enable_Scroll(); }, kScrollEnableDelay, "Enable_Scroll");
         const PanelPager pager{Scroll_Counter, Total_Scroll_Item};
         if (tag == kPanelDownTag)
             Scroll_Up->setOpacity(255);
@@ -1157,8 +1352,8 @@ void LevelScreen::Scroll_Action(cw::MenuItem* item) {
         for (int s = turn->showFrom; s < turn->showTo; ++s)
             Page_Show(s);
         Scroll_Counter = turn->counter;
-        if (tag == kPanelDownTag && turn->lastPage) Scroll_Down->setOpacity(150);
-        if (tag == kPanelUpTag && turn->firstPage) Scroll_Up->setOpacity(150);
+        if (tag == kPanelDownTag && turn->lastPage) Scroll_Down->setOpacity(kDimmedOpacity);
+        if (tag == kPanelUpTag && turn->firstPage) Scroll_Up->setOpacity(kDimmedOpacity);
         return;
     }
 
@@ -1176,24 +1371,26 @@ void LevelScreen::Scroll_Action(cw::MenuItem* item) {
     TouchOff();
 
     float sx = item->getScaleX(), sy = item->getScaleY();
-    item->runAction(cw::Sequence::create(cw::ScaleTo::create(0.2f, sx + 0.1f, sy + 0.1f),
-                                         cw::ScaleTo::create(0.2f, sx, sy)));
+    item->runAction(
+        cw::Sequence::create(cw::ScaleTo::create(kBounce, sx + kEntryBounceGrow, sy + kEntryBounceGrow),
+                             cw::ScaleTo::create(kBounce, sx, sy)));
 
     float offset = View_Offset[size_t(k - 1)];
     Face_Towards(offset);
-    Move_Layers_To(offset, 0.5f);
+    Move_Layers_To(offset, kToDepartment);
 
     std::vector<std::string> frames = {formatText("Level_Icon_%d_1.png", k),
                                        formatText("Level_Icon_%d.png", k)};
     Level_Icon[size_t(k - 1)]->runAction(cw::Sequence::create(
-        cw::DelayTime::create(0.5f),
-        cw::Repeat::create(cw::Animate::create(cw::Animation::create(frames, 0.1f)), 2)));
+        cw::DelayTime::create(kIconFlashDelay),
+        cw::Repeat::create(cw::Animate::create(cw::Animation::create(frames, kIconFlashFrame)),
+                           kIconFlashes)));
 
     std::string vocal = ItemNameVocal(k, j);
     if (k == 1 || k == 2) {
         if (Vocal_Lock == 0) {
             Vocal_Lock = 1;
-            scheduleOnce([this](float) { Reset_Vocal(); }, 1.5f, "Reset_Vocal");
+            scheduleOnce([this](float) { Reset_Vocal(); }, kVocalLock, "Reset_Vocal");
             StopEffect(Last_Vocal_Id);
             Last_Vocal_Id = PlayEffect(vocal);
         }
@@ -1203,13 +1400,13 @@ void LevelScreen::Scroll_Action(cw::MenuItem* item) {
         PlayEffect(vocal);
     }
 
-    scheduleOnce([this](float) { ShowLoading(); }, 1.0f, "ShowLoading");
+    scheduleOnce([this](float) { ShowLoading(); }, kEntryLoadingAt, "ShowLoading");
     TouchOff();
     Disable_Scroll();
     unschedule("Enable_KeyBack");
     setKeypadEnabled(false);
     whichLevel = k;
-    scheduleOnce([this](float) { Navigation(); }, 2.0f, "Navigation");
+    scheduleOnce([this](float) { Navigation(); }, kEntryNavigationAt, "Navigation");
 }
 
 void LevelScreen::Enable_Scroll() {
@@ -1227,7 +1424,7 @@ void LevelScreen::Reset_Vocal() {
 void LevelScreen::Enter_Department(int department, cw::Node* icon) {
     float offset = View_Offset[size_t(department - 1)];
     Face_Towards(offset);
-    Move_Layers_To(offset, 0.5f);
+    Move_Layers_To(offset, kToDepartment);
     unschedule("TouchOn");
     unschedule("Enable_KeyBack");
     TouchOff();
@@ -1236,9 +1433,10 @@ void LevelScreen::Enter_Department(int department, cw::Node* icon) {
     whichLevel = department;
     float sx = icon->getScaleX(), sy = icon->getScaleY();
     icon->runAction(cw::Sequence::create(
-        cw::DelayTime::create(0.5f), cw::ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f),
-        cw::ScaleTo::create(0.2f, sx, sy), cw::CallFunc::create([this] { ShowLoading(); }),
-        cw::DelayTime::create(2.0f), cw::CallFunc::create([this] { Navigation(); })));
+        cw::DelayTime::create(kToDepartment),
+        cw::ScaleTo::create(kBounce, sx * kBounceGrow, sy * kBounceGrow),
+        cw::ScaleTo::create(kBounce, sx, sy), cw::CallFunc::create([this] { ShowLoading(); }),
+        cw::DelayTime::create(kIconNavigationAfterLoading), cw::CallFunc::create([this] { Navigation(); })));
     StopEffect(Last_Vocal_Id);
     Last_Vocal_Id = PlayEffect(DepartmentNameVocal(department));
 }
@@ -1289,9 +1487,9 @@ void LevelScreen::Check_View() {
                 !Item_Processed[size_t(k)][size_t(j)])
                 Process_Got_Item(k, j);
 
-    scheduleOnce([this](float) { Enable_Scroll(); }, 4.0f, "Enable_Scroll");
-    scheduleOnce([this](float) { TouchOn(); }, 4.0f, "TouchOn");
-    scheduleOnce([this](float) { Enable_KeyBack(); }, 4.0f, "Enable_KeyBack");
+    scheduleOnce([this](float) { Enable_Scroll(); }, kControlsBack, "Enable_Scroll");
+    scheduleOnce([this](float) { TouchOn(); }, kControlsBack, "TouchOn");
+    scheduleOnce([this](float) { Enable_KeyBack(); }, kControlsBack, "Enable_KeyBack");
     unschedule("Check_View");
     isBackToLevel = kNoDepartmentReport;
 }
@@ -1309,11 +1507,13 @@ void LevelScreen::Process_Got_Item(int k, int j) {
         return;
     }
     Scroll_Entry[size_t(s)]->runAction(
-        cw::Sequence::create(cw::DelayTime::create(0), cw::TintTo::create(0.1f, 100, 100, 100)));
+        cw::Sequence::create(cw::DelayTime::create(0), cw::TintTo::create(kGotTint, kGotEntryTint.r,
+                                                                          kGotEntryTint.g, kGotEntryTint.b)));
     Scroll_Thumb[size_t(s)]->runAction(
-        cw::Sequence::create(cw::DelayTime::create(0), cw::TintTo::create(0.1f, 150, 150, 150)));
+        cw::Sequence::create(cw::DelayTime::create(0), cw::TintTo::create(kGotTint, kGotThumbTint.r,
+                                                                          kGotThumbTint.g, kGotThumbTint.b)));
     Scroll_Tick[size_t(s)]->setVisible(true);
-    Scroll_Tick[size_t(s)]->runAction(cw::TintTo::create(0.1f, 255, 255, 255));
+    Scroll_Tick[size_t(s)]->runAction(cw::TintTo::create(kGotTint, 255, 255, 255));
 
     auto packet = cw::Sprite::create(PacketPictureName(k, j));
     packet->setScale(PacketScale(k));
@@ -1325,20 +1525,21 @@ void LevelScreen::Process_Got_Item(int k, int j) {
     }
     double u = unitRandom(), v = unitRandom();
     bool basket = Carrier == kBasket;
-    float x = float(130 + u * (basket ? 60 : 58));
-    float y = float(basket ? 69 + v * 30 : 110 + v * 15);
-    packet->setPosition(x, 500);
-    packet->runAction(cw::Sequence::create(cw::DelayTime::create(3.0f), cw::MoveTo::create(0.5f, {x, y})));
+    float x = float(kPacketLeft + u * (basket ? kBasketSpreadX : kTrolleySpreadX));
+    float y = float(basket ? kBasketBottom + v * kBasketSpreadY : kTrolleyBottom + v * kTrolleySpreadY);
+    packet->setPosition(x, kPacketDropFrom);
+    packet->runAction(cw::Sequence::create(cw::DelayTime::create(kPacketDropDelay),
+                                           cw::MoveTo::create(kPacketDrop, {x, y})));
     (basket ? Basket_Back : Trolley_Back)->addChild(packet);
 
-    if (Prtcl_Level) Prtcl_Level->ResetParticle(false, Trolley_Point(), 3.5f);
+    if (Prtcl_Level) Prtcl_Level->ResetParticle(false, Trolley_Point(), kPacketBurstScale);
     Check_All_Item_Done();
 }
 
 void LevelScreen::Check_All_Item_Done() {
     for (int k = 1; k <= 10; ++k)
         if (rowHasItemToGet(k)) return;
-    scheduleOnce([this](float) { View_Done(); }, 1.0f, "View_Done");
+    scheduleOnce([this](float) { View_Done(); }, kAllDoneDelay, "View_Done");
 }
 
 void LevelScreen::View_Done() {
