@@ -5,6 +5,7 @@
 #include "cw/cw.h"
 #include "cw/render/SdlRenderer.h"
 #include "cw/testing/Harness.h"
+#include "render/PictureLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -348,6 +349,27 @@ TEST(TextureCacheTest, ResolvesNamesThroughTheResourcesItIsGiven) {
         EXPECT_EQ(without.missing(), std::vector<std::string>{"tiny.png"});
     }
     fs::remove_all(dir);
+}
+
+TEST_F(TextureTest, ThreadWaitingForADecodeTakesOnlyQueuedPicturesNoLargerThanIt) {
+    // Nobody works this queue: what the waiting thread would take is seen alone.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SavePNG(s, (dir_ / "small.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    auto queue = std::make_shared<cw::PictureQueue>();
+    auto large = std::make_shared<cw::PictureDecode>((dir_ / "two.png").string(), 64, 32);
+    auto gone = std::make_shared<cw::PictureDecode>((dir_ / "small.png").string(), 8, 8);
+    auto small = std::make_shared<cw::PictureDecode>((dir_ / "small.png").string(), 8, 8);
+    queue->push(large);
+    queue->push(gone);
+    queue->push(small);
+    gone.reset(); // its texture went: skipped, not decoded
+    EXPECT_TRUE(queue->runOne(100));
+    EXPECT_TRUE(small->ready());
+    EXPECT_FALSE(large->ready()) << "larger than the one waited for";
+    EXPECT_FALSE(queue->runOne(100)) << "nothing left that small";
+    EXPECT_TRUE(queue->runOne(64 * 32));
+    EXPECT_TRUE(large->ready());
 }
 
 } // namespace

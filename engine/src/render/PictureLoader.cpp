@@ -52,7 +52,16 @@ void PictureDecode::decode(std::unique_lock<std::mutex>& lock) {
 SDL_Surface* PictureDecode::take(std::string& error) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (state_ == State::Queued) decode(lock);
-    finished_.wait(lock, [this] { return state_ != State::Running; });
+    // While the worker decodes this one, this thread decodes others the next frames need (no larger,
+    // so that it is back about when this one is done) instead of standing idle.
+    while (state_ == State::Running) {
+        std::shared_ptr<PictureQueue> queue = queue_.lock();
+        lock.unlock();
+        const bool helped = queue && queue->runOne(pixels());
+        queue.reset();
+        lock.lock();
+        if (!helped) finished_.wait(lock, [this] { return state_ != State::Running; });
+    }
     if (state_ == State::Taken) {
         error = "already taken";
         return nullptr;
@@ -74,15 +83,63 @@ void PictureDecode::runIfQueued() {
     if (state_ == State::Queued) decode(lock);
 }
 
-// --- the worker ---
+// --- the queue ---
 
-PictureLoader::~PictureLoader() {
+void PictureQueue::push(const std::shared_ptr<PictureDecode>& decode) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waiting_.push_back(decode);
+    }
+    wake_.notify_one();
+}
+
+std::shared_ptr<PictureDecode> PictureQueue::next() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (stopping_) return nullptr;
+        std::shared_ptr<PictureDecode> decode = waiting_.front().lock();
+        waiting_.pop_front();
+        if (decode) return decode; // else its texture went before it was decoded
+    }
+}
+
+bool PictureQueue::runOne(size_t maxPixels) {
+    std::shared_ptr<PictureDecode> chosen;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            std::shared_ptr<PictureDecode> decode = it->lock();
+            if (!decode) {
+                it = waiting_.erase(it);
+                continue;
+            }
+            if (decode->pixels() <= maxPixels) {
+                chosen = std::move(decode);
+                waiting_.erase(it);
+                break;
+            }
+            ++it;
+        }
+    }
+    if (!chosen) return false;
+    chosen->runIfQueued();
+    return true;
+}
+
+void PictureQueue::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
-        queue_.clear();
+        waiting_.clear();
     }
     wake_.notify_all();
+}
+
+// --- the worker ---
+
+PictureLoader::~PictureLoader() {
+    queue_->stop();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -100,28 +157,16 @@ void PictureLoader::queue(const std::shared_ptr<PictureDecode>& decode) {
         // The decoders' one-time set-up happens here, on the thread that owns the loader, rather than
         // lazily inside the first decodes, which may run on two threads at once.
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        worker_ = std::thread([this] { run(); });
+        worker_ = std::thread([queue = queue_] {
+            while (std::shared_ptr<PictureDecode> decode = queue->next())
+                decode->runIfQueued(); // the last owner may be this thread: the surface is freed here then
+        });
     }
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(decode);
+        std::lock_guard<std::mutex> lock(decode->mutex_);
+        decode->queue_ = queue_;
     }
-    wake_.notify_one();
-}
-
-void PictureLoader::run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        std::shared_ptr<PictureDecode> next = queue_.front().lock();
-        queue_.pop_front();
-        if (!next) continue; // its texture went before it was decoded
-        lock.unlock();
-        next->runIfQueued();
-        next.reset(); // the last owner may be this thread: the surface is freed here then
-        lock.lock();
-    }
+    queue_->push(decode);
 }
 
 } // namespace cw

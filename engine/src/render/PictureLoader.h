@@ -4,9 +4,10 @@
 // decodes them meanwhile, so that drawing it for the first time finds them ready (or nearly).
 //
 // Thread safety: the worker touches only the file and the surface it makes. Whoever needs a picture
-// first takes the finished surface, waits for the one decode in progress, or decodes it itself when
-// the worker has not started it: no wait is longer than one decode, and a decode outlives the loader
-// (its owner decodes it when the worker was stopped first).
+// first takes the finished surface, decodes it itself when the worker has not started it, or, while
+// the worker is on it, decodes other queued pictures no larger than it and then waits: no wait is
+// longer than one decode, and a decode outlives the loader (its owner decodes it when the worker was
+// stopped first).
 
 #include <condition_variable>
 #include <deque>
@@ -25,6 +26,8 @@ SDL_Surface* toRgba32Picture(SDL_Surface* decoded);
 // A picture file's pixels as RGBA32, decoded on the calling thread; null with SDL's error set.
 SDL_Surface* decodePictureFile(const std::string& path);
 
+class PictureQueue;
+
 // One picture's decode, shared by the texture that wants it and the loader's queue.
 class PictureDecode {
   public:
@@ -35,15 +38,18 @@ class PictureDecode {
     PictureDecode(const PictureDecode&) = delete;
     PictureDecode& operator=(const PictureDecode&) = delete;
 
-    // The decoded surface, handed over once: decoded now if nobody has started, waited for if the
-    // worker is on it. Null on failure, `error` then says why.
+    // The decoded surface, handed over once: decoded now if nobody has started; if the worker is on
+    // it, other queued pictures are decoded here meanwhile (none larger than this one) and then it is
+    // waited for. Null on failure, `error` then says why.
     SDL_Surface* take(std::string& error);
     // Decoded, with the declared size, and not yet taken (never waits).
     bool ready() const;
-    // The worker's part: decodes unless someone already has or is doing it.
+    // Decodes unless someone already has or is doing it.
     void runIfQueued();
+    size_t pixels() const { return size_t(width_) * size_t(height_); }
 
   private:
+    friend class PictureLoader; // tells it which queue it waits in
     enum class State { Queued, Running, Done, Taken };
     // Decodes outside the lock and publishes the result.
     void decode(std::unique_lock<std::mutex>& lock);
@@ -55,6 +61,24 @@ class PictureDecode {
     State state_ = State::Queued;
     SDL_Surface* surface_ = nullptr;
     std::string error_;
+    std::weak_ptr<PictureQueue> queue_; // where the decodes waiting with this one are
+};
+
+// Decodes waiting for a thread, first asked first; shared by the loader and (weakly) the decodes in it.
+class PictureQueue {
+  public:
+    void push(const std::shared_ptr<PictureDecode>& decode);
+    // The worker's wait: the next live decode, or null once stopped.
+    std::shared_ptr<PictureDecode> next();
+    // Decodes on the calling thread the first queued picture of at most `maxPixels`; false if none.
+    bool runOne(size_t maxPixels);
+    void stop();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::weak_ptr<PictureDecode>> waiting_;
+    bool stopping_ = false;
 };
 
 // The worker thread and its queue, first asked first decoded. Started by the first queued decode;
@@ -75,12 +99,7 @@ class PictureLoader {
     bool running() const { return worker_.joinable(); }
 
   private:
-    void run();
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::weak_ptr<PictureDecode>> queue_;
-    bool stopping_ = false;
+    std::shared_ptr<PictureQueue> queue_ = std::make_shared<PictureQueue>();
     std::thread worker_;
 };
 
