@@ -356,7 +356,7 @@ TEST_F(TextureTest, ThreadWaitingForADecodeTakesOnlyQueuedPicturesNoLargerThanIt
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_EQ(IMG_SavePNG(s, (dir_ / "small.png").c_str()), 0);
     SDL_FreeSurface(s);
-    auto queue = std::make_shared<cw::PictureQueue>();
+    auto queue = std::make_shared<cw::PictureQueue>(1 << 20);
     auto large = std::make_shared<cw::PictureDecode>((dir_ / "two.png").string(), 64, 32);
     auto gone = std::make_shared<cw::PictureDecode>((dir_ / "small.png").string(), 8, 8);
     auto small = std::make_shared<cw::PictureDecode>((dir_ / "small.png").string(), 8, 8);
@@ -370,6 +370,39 @@ TEST_F(TextureTest, ThreadWaitingForADecodeTakesOnlyQueuedPicturesNoLargerThanIt
     EXPECT_FALSE(queue->runOne(100)) << "nothing left that small";
     EXPECT_TRUE(queue->runOne(64 * 32));
     EXPECT_TRUE(large->ready());
+}
+
+TEST_F(TextureTest, LoaderStartsAboutAFramesShareOfPixelsPerFrame) {
+    // Shares of 100 pixels, pictures of 64: a picture may start while any of the share is left (and
+    // borrow the rest from the next frame); unused shares are not saved up; a frame waiting for a
+    // picture lets as many pixels again start at once.
+    auto queue = std::make_shared<cw::PictureQueue>(100);
+    std::vector<std::shared_ptr<cw::PictureDecode>> held;
+    auto push = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            held.push_back(std::make_shared<cw::PictureDecode>((dir_ / "two.png").string(), 8, 8));
+            queue->push(held.back());
+        }
+    };
+    auto startable = [&] {
+        int n = 0;
+        while (queue->takeAllowed())
+            ++n;
+        return n;
+    };
+    push(8);
+    EXPECT_EQ(startable(), 2) << "100 -> 36 -> -28";
+    queue->nextFrame();
+    EXPECT_EQ(startable(), 2) << "-28 + 100 = 72 -> 8 -> -56";
+    queue->nextFrame();
+    queue->nextFrame();
+    queue->nextFrame();
+    EXPECT_EQ(startable(), 2) << "three idle frames still give one share";
+    queue->hurry(64);
+    EXPECT_EQ(startable(), 1) << "a debt is forgiven, then 64 more";
+    EXPECT_EQ(startable(), 0);
+    queue->nextFrame();
+    EXPECT_EQ(startable(), 1) << "the last one queued";
 }
 
 } // namespace

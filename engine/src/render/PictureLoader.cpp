@@ -7,6 +7,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace cw {
 
 SDL_Surface* toRgba32Picture(SDL_Surface* decoded) {
@@ -51,6 +54,15 @@ void PictureDecode::decode(std::unique_lock<std::mutex>& lock) {
 
 SDL_Surface* PictureDecode::take(std::string& error) {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (state_ == State::Queued || state_ == State::Running) {
+        // A frame waits for this picture now: the worker may decode as much again meanwhile (other
+        // pictures the frame probably needs too), beyond its share.
+        if (std::shared_ptr<PictureQueue> queue = queue_.lock()) {
+            lock.unlock();
+            queue->hurry(pixels());
+            lock.lock();
+        }
+    }
     if (state_ == State::Queued) decode(lock);
     // While the worker decodes this one, this thread decodes others the next frames need (no larger,
     // so that it is back about when this one is done) instead of standing idle.
@@ -93,14 +105,48 @@ void PictureQueue::push(const std::shared_ptr<PictureDecode>& decode) {
     wake_.notify_one();
 }
 
+PictureQueue::PictureQueue(size_t pixelsPerFrame)
+    : pixelsPerFrame_(pixelsPerFrame), allowance_(pixelsPerFrame) {}
+
+void PictureQueue::nextFrame() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // A frame's share, never more: frames without decodes do not save up for a burst later.
+        allowance_ = std::min(allowance_ + std::int64_t(pixelsPerFrame_), std::int64_t(pixelsPerFrame_));
+    }
+    wake_.notify_one();
+}
+
+void PictureQueue::hurry(size_t pixels) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        allowance_ = std::max<std::int64_t>(allowance_, 0) + std::int64_t(pixels);
+    }
+    wake_.notify_one();
+}
+
+std::shared_ptr<PictureDecode> PictureQueue::takeAllowedLocked() {
+    while (!waiting_.empty() && allowance_ > 0) {
+        std::shared_ptr<PictureDecode> decode = waiting_.front().lock();
+        waiting_.pop_front();
+        if (!decode) continue;                        // its texture went before it was decoded
+        allowance_ -= std::int64_t(decode->pixels()); // a large picture borrows from the next frames
+        return decode;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<PictureDecode> PictureQueue::takeAllowed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return takeAllowedLocked();
+}
+
 std::shared_ptr<PictureDecode> PictureQueue::next() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        wake_.wait(lock, [this] { return stopping_ || (!waiting_.empty() && allowance_ > 0); });
         if (stopping_) return nullptr;
-        std::shared_ptr<PictureDecode> decode = waiting_.front().lock();
-        waiting_.pop_front();
-        if (decode) return decode; // else its texture went before it was decoded
+        if (std::shared_ptr<PictureDecode> decode = takeAllowedLocked()) return decode;
     }
 }
 
@@ -149,6 +195,13 @@ bool PictureLoader::available() {
 #else
     return true;
 #endif
+}
+
+PictureLoader::PictureLoader(size_t pixelsPerFrame)
+    : queue_(std::make_shared<PictureQueue>(pixelsPerFrame)) {}
+
+void PictureLoader::nextFrame() {
+    queue_->nextFrame();
 }
 
 void PictureLoader::queue(const std::shared_ptr<PictureDecode>& decode) {

@@ -10,6 +10,7 @@
 // stopped first).
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -40,7 +41,9 @@ class PictureDecode {
 
     // The decoded surface, handed over once: decoded now if nobody has started; if the worker is on
     // it, other queued pictures are decoded here meanwhile (none larger than this one) and then it is
-    // waited for. Null on failure, `error` then says why.
+    // waited for. The worker may meanwhile start as many pixels again beyond its share of the frame
+    // (a frame waiting for pictures needs others of its scene too). Null on failure, `error` then
+    // says why.
     SDL_Surface* take(std::string& error);
     // Decoded, with the declared size, and not yet taken (never waits).
     bool ready() const;
@@ -65,27 +68,41 @@ class PictureDecode {
 };
 
 // Decodes waiting for a thread, first asked first; shared by the loader and (weakly) the decodes in it.
+// The worker takes about `pixelsPerFrame` pixels' worth of decodes per frame drawn, so that a scene
+// built under a transition is decoded over the frames of the transition instead of competing with the
+// first few of them for the processor.
 class PictureQueue {
   public:
+    explicit PictureQueue(size_t pixelsPerFrame);
     void push(const std::shared_ptr<PictureDecode>& decode);
-    // The worker's wait: the next live decode, or null once stopped.
+    // A frame is being drawn: the worker may decode the next frame's share.
+    void nextFrame();
+    // A frame is waiting for a picture of `pixels`: the worker may start as many more this frame.
+    void hurry(size_t pixels);
+    // The worker's wait: the next live decode (once the frame's share allows), or null once stopped.
     std::shared_ptr<PictureDecode> next();
+    // The same without waiting: null when nothing is queued or the frame's share is spent.
+    std::shared_ptr<PictureDecode> takeAllowed();
     // Decodes on the calling thread the first queued picture of at most `maxPixels`; false if none.
     bool runOne(size_t maxPixels);
     void stop();
 
   private:
+    std::shared_ptr<PictureDecode> takeAllowedLocked();
+
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::weak_ptr<PictureDecode>> waiting_;
     bool stopping_ = false;
+    const size_t pixelsPerFrame_;
+    std::int64_t allowance_; // pixels the worker may still start this frame (negative: borrowed)
 };
 
 // The worker thread and its queue, first asked first decoded. Started by the first queued decode;
 // the destructor stops it after the decode it is on (the rest are left to their owners) and joins it.
 class PictureLoader {
   public:
-    PictureLoader() = default;
+    explicit PictureLoader(size_t pixelsPerFrame);
     ~PictureLoader();
     PictureLoader(const PictureLoader&) = delete;
     PictureLoader& operator=(const PictureLoader&) = delete;
@@ -95,11 +112,11 @@ class PictureLoader {
     static bool available();
     // The queue holds the decode weakly: one whose texture has gone is skipped.
     void queue(const std::shared_ptr<PictureDecode>& decode);
-    // Whether the worker thread exists (it starts with the first queued decode).
-    bool running() const { return worker_.joinable(); }
+    // Once per frame drawn (see PictureQueue).
+    void nextFrame();
 
   private:
-    std::shared_ptr<PictureQueue> queue_ = std::make_shared<PictureQueue>();
+    std::shared_ptr<PictureQueue> queue_;
     std::thread worker_;
 };
 

@@ -164,7 +164,7 @@ RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
     }
     entries_[pictureName] = Entry{texture, ++clock_};
     if (decodesAhead() && !texture->path_.empty() && !texture->surface_) {
-        if (!loader_) loader_ = std::make_unique<PictureLoader>();
+        if (!loader_) loader_ = std::make_unique<PictureLoader>(kDecodePixelsPerFrame);
         texture->decodeAhead_ =
             std::make_shared<PictureDecode>(texture->path_, texture->width_, texture->height_);
         loader_->queue(texture->decodeAhead_);
@@ -174,6 +174,7 @@ RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
 }
 
 void TextureCache::uploadDecoded(std::chrono::microseconds budget) {
+    if (loader_) loader_->nextFrame();
     if (uploads_.empty()) return;
     const auto start = std::chrono::steady_clock::now();
     size_t next = 0;

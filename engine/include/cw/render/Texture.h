@@ -91,8 +91,9 @@ class TextureCache {
     RefPtr<Texture> get(const std::string& pictureName);
     // The renderer that draws (null or a null renderer: nothing is decoded ahead).
     void setRenderer(Renderer* renderer);
-    // Makes device copies of pictures decoded ahead, first asked first, until `budget` has gone (at
-    // least one when any is ready); called between frames.
+    // Once per frame drawn, before it: lets the loader decode the next frame's share of pictures and
+    // makes device copies of pictures decoded ahead, first asked first, until `budget` has gone (at
+    // least one when any is ready).
     void uploadDecoded(std::chrono::microseconds budget = kUploadBudget);
     // Pictures asked for whose decode ahead has not been made a device copy yet.
     size_t pendingUploads() const { return uploads_.size(); }
@@ -106,7 +107,11 @@ class TextureCache {
     size_t size() const { return entries_.size(); }
 
     static constexpr size_t kRecentBytes = 8u << 20;
-    static constexpr std::chrono::microseconds kUploadBudget{2000};
+    static constexpr std::chrono::microseconds kUploadBudget{1000};
+    // Pixels' worth of pictures the loader thread starts decoding per frame drawn (a scene of about
+    // 11 million pixels decoded in the first 22 frames of its transition; the incoming scene shows
+    // from frame 30 of a one-second fade).
+    static constexpr size_t kDecodePixelsPerFrame = 512 * 1024;
 
   private:
     bool decodesAhead() const;
