@@ -5,9 +5,10 @@
 
 #include "cw/skeleton/Skeleton.h"
 
+#include "base/FloatBits.h"
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -35,7 +36,7 @@ class EaseMemo {
   private:
     static constexpr int kEntries = 4;
     using Key = std::array<uint32_t, 6>;
-    static uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+    static uint32_t bits(float f) { return floatBits(f); }
     struct Entry {
         Key key;
         float value;

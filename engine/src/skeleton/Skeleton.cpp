@@ -2,7 +2,8 @@
 
 #include "cw/skeleton/Skeleton.h"
 
-#include <bit>
+#include "base/FloatBits.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -88,9 +89,7 @@ void Skeleton::updateWorldTransform() {
         const BoneData& data = *bone.data;
         Bone::Computed& done = bone.computed;
         // Bit for bit, so that a sign change of a zero still counts as a change.
-        const auto same = [](float u, float v) {
-            return std::bit_cast<uint32_t>(u) == std::bit_cast<uint32_t>(v);
-        };
+        const auto same = [](float u, float v) { return floatBits(u) == floatBits(v); };
         const bool parentMoved = data.parent >= 0 && bones_[size_t(data.parent)].computed.moved;
         const bool sameShape = done.valid && same(bone.rotation, done.rotation) &&
                                same(bone.scaleX, done.scaleX) && same(bone.scaleY, done.scaleY) &&
