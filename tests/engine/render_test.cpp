@@ -265,6 +265,40 @@ TEST(RenderClipTest, NearlyWholePixelSizesDrawTexelForTexel) {
     }
 }
 
+// The same for a quarter turn (drawn rotated): the 64 stripes become 64 one-pixel rows, none lost.
+TEST(RenderClipTest, NearlyWholePixelSizesDrawTexelForTexelWhenRotated) {
+    cw::setLogQuiet(true);
+    cw::testing::HarnessOptions o;
+    o.resourceDir = CW_TEST_DATA "/particles";
+    cw::testing::Harness h(o);
+    auto stripes = cw::Texture::createBlank(64, 8, {255, 0, 0, 255});
+    for (int x = 1; x < 64; x += 2) {
+        SDL_Rect column{x, 0, 1, 8};
+        SDL_FillRect(stripes->surface(), &column, SDL_MapRGBA(stripes->surface()->format, 0, 0, 255, 255));
+    }
+    auto scene = cw::Scene::create();
+    auto sprite = cw::Sprite::createWithTexture(stripes);
+    sprite->setScale(0.99999f);
+    sprite->setRotation(90); // clockwise: the picture's left column on top
+    sprite->setPosition(500, 384);
+    scene->addChild(sprite);
+    h.run(scene);
+    h.stepFrames(1);
+    auto r = cw::SdlRenderer::createHeadless(1024, 768);
+    cw::SdlRenderer* raw = r.get();
+    h.director().setRenderer(std::move(r));
+    h.director().drawFrame();
+    Pixels p;
+    ASSERT_TRUE(raw->readPixels(p.rgb, p.w, p.h));
+    const int column = 500;
+    for (int y = 0; y < 64; ++y) {
+        const uint8_t* px = p.rgb.data() + (size_t(352 + y) * 1024 + size_t(column)) * 3;
+        const bool blue = y % 2 == 1;
+        EXPECT_EQ(px[0], blue ? 0 : 255) << "row " << y;
+        EXPECT_EQ(px[2], blue ? 255 : 0) << "row " << y;
+    }
+}
+
 namespace {
 
 // A picture whose every texel differs from its neighbours, so that a quad shifted or stretched by one

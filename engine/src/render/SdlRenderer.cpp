@@ -300,7 +300,10 @@ void SdlRenderer::drawQuad(Texture* texture, const Rect& src, const Vec2 corners
         const bool mirrored = cross < 0;
         const float angle = mirrored ? std::atan2(-right.y, -right.x) : std::atan2(right.y, right.x);
         const Vec2 c = (bl + br + tr + tl) * 0.25f;
-        const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+        // As for unrotated quads: float error (31.99998 for 32) would have SDL's software path
+        // truncate the size, drawing a pixel short after an extra scaling pass.
+        const float sw = snapToPixel(w), sh = snapToPixel(h);
+        const SDL_FRect dst{snapToPixel(c.x - sw / 2), snapToPixel(c.y - sh / 2), sw, sh};
         SDL_RenderCopyExF(renderer_, t, &srcRect, &dst, double(angle * 180.0f / kPi), nullptr,
                           mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         return;
