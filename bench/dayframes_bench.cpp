@@ -246,4 +246,57 @@ BENCHMARK(BM_AquariumFrames)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The hub's draw alone, one frame drawn over and over: the self-played first day runs (undrawn) until
+// the hub has been up for `seconds` s, then that frame is drawn each iteration. Drawing the same frame
+// again and again shows what the draw itself costs, and its minimum over many draws is hardly moved by
+// the machine's other load. Software target (1) or GL window (2).
+void BM_HubDraw(benchmark::State& state) {
+    const int target = int(state.range(0));
+    const double seconds = double(state.range(1));
+    cw::setLogQuiet(true);
+    SDL_Window* window = nullptr;
+    std::string driver;
+    ResetGameGlobals();
+    cw::clearLog();
+    auto harness = std::make_unique<cw::testing::Harness>(cw::testing::HarnessOptions{.seed = 1});
+    if (!attachTarget(state, target, *harness, window, driver)) return;
+    Game_LibraryLoad();
+    Game_RendererInit(1024, 768);
+    autoplay::Autoplay player(1);
+    int inHub = 0;
+    for (int f = 0; f < 20 * 60 * 60 && inHub < int(seconds * 60); ++f) {
+        playFrame(&player, *harness, false, window);
+        const bool hub =
+            autoplay::Autoplay::sceneClass(harness->director().getRunningScene()) == "LevelScreen";
+        inHub = hub ? inHub + 1 : 0;
+    }
+    if (inHub == 0) state.SkipWithError("the hub was not reached");
+    for (int i = 0; i < 10; ++i) // pictures uploaded, driver warmed up
+        harness->director().drawFrame();
+    std::vector<double> draws;
+    for (auto _ : state) {
+        const auto t = Clock::now();
+        harness->director().drawFrame();
+        if (window) {
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) {
+            }
+        }
+        draws.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+    }
+    state.counters["min_ms"] = percentile(draws, 0);
+    state.counters["median_ms"] = percentile(draws, 0.5);
+    state.SetLabel(driver);
+    Game_Shutdown();
+    harness.reset();
+    closeWindow(window);
+}
+
+BENCHMARK(BM_HubDraw)
+    ->ArgNames({"target", "seconds"})
+    ->ArgsProduct({{Software, GlWindow}, {3, 20}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
+
 } // namespace
