@@ -7,8 +7,9 @@
 // nodes it creates (a sprite's picture comes from its texture cache, an emitter from its emitter
 // cache, a label's font from its font catalog, a node's actions and callbacks run on its action
 // manager and scheduler). The backends do not reach back for it: the director builds each with
-// what it needs (audio with its resources and game clock, the host with its clock, the emitter cache
-// with its resources and textures, the font catalog with its resources). Everything those backends
+// what it needs (audio with its resources and game clock, the host with its clock, the texture cache
+// with its resources and the renderer that draws, the emitter cache with its resources and textures,
+// the font catalog with its resources). Everything those backends
 // cache (sound lengths, decoded sounds, emitters, fonts, pictures) lives as long as the director, so
 // a director made after another one starts cold.
 //
@@ -16,7 +17,9 @@
 // audio bookkeeping and applies a pending scene change; the settings it saves reach the disk in one
 // durable write at its end. In a window dt is the real frame time; headless
 // it is exactly the animation interval (1/60 s), so a test steps the game frame by frame. Drawing
-// happens only when drawFrame() is called (a window every frame; headless only when a picture is asked).
+// happens only when drawFrame() is called (a window every frame; headless only when a picture is asked);
+// while a renderer draws, the texture cache decodes pictures ahead on its loader thread, which the
+// director's end joins.
 
 #include "cw/actions/ActionManager.h"
 #include "cw/audio/Audio.h"
