@@ -17,13 +17,13 @@ trap 'rm -f "$results"' EXIT
 for ((r = 0; r < repeats; ++r)); do
   for n in 1000 10000 50000; do
     for rot in 0 1; do
-      run "$bench" --benchmark_filter="^(engine|rawSdl|rawSdlGeometry)/n:$n/rotate_tint:$rot/gl:1/" \
-        --benchmark_format=csv 2>/dev/null |
+      (run "$bench" --benchmark_filter="^(engine|rawSdl|rawSdlGeometry)/n:$n/rotate_tint:$rot/gl:1/" \
+        --benchmark_format=csv 2>/dev/null || true) |
         awk -F, -v n=$n -v rot=$rot '/^"(engine|rawSdl|rawSdlGeometry)\// {
           split($1, p, "/"); gsub(/"/, "", p[1]); print p[1], n, rot, $3 }' >>"$results"
       if [[ -x $sfml ]]; then
         frames=$((n >= 50000 ? 20 : n >= 10000 ? 60 : 200))
-        run "$sfml" $n $rot $frames 2>/dev/null |
+        (run "$sfml" $n $rot $frames 2>/dev/null || true) |
           awk -v n=$n -v rot=$rot '{ print "sfml_per_sprite", n, rot, $4; print "sfml_vertex_array", n, rot, $8;
                                      print "sfml_empty_frame", n, rot, $14 }' >>"$results"
       fi
