@@ -150,8 +150,12 @@ int main(int argc, char** argv) {
 
     const std::string stampPath = o.out + "/.artgen-stamps";
     auto stamps = o.force ? std::map<std::string, std::string>{} : readStamps(stampPath);
+    // Each job carries its skeleton's slot list, looked up here: the workers must not touch the map
+    // (a lookup by [] inserts, and two threads inserting at once corrupt it).
+    static const std::vector<const Entry*> kNoSlots;
     struct Job {
         const Entry* entry;
+        const std::vector<const Entry*>* slots;
         std::string key, hash;
     };
     std::vector<Job> jobs;
@@ -170,7 +174,8 @@ int main(int argc, char** argv) {
         if (fresh) {
             newStamps[key] = hs;
         } else {
-            jobs.push_back({&e, key, hs});
+            auto found = slotsOf.find(e.name);
+            jobs.push_back({&e, found != slotsOf.end() ? &found->second : &kNoSlots, key, hs});
         }
     }
     // Sounds start first: they wait on external tools, pictures keep the cores busy meanwhile.
@@ -191,7 +196,7 @@ int main(int argc, char** argv) {
         for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
             const Job& job = jobs[i];
             std::string error;
-            bool ok = generate(*job.entry, slotsOf[job.entry->name], o, error);
+            bool ok = generate(*job.entry, *job.slots, o, error);
             std::lock_guard<std::mutex> g(lock);
             if (ok) {
                 newStamps[job.key] = job.hash;
