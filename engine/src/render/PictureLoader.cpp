@@ -213,6 +213,9 @@ void PictureLoader::queue(const std::shared_ptr<PictureDecode>& decode) {
         worker_ = std::thread([queue = queue_] {
             while (std::shared_ptr<PictureDecode> decode = queue->next())
                 decode->runIfQueued(); // the last owner may be this thread: the surface is freed here then
+            // SDL keeps per-thread data (the error message a failed decode set) that it frees only for
+            // threads it started itself.
+            SDL_TLSCleanup();
         });
     }
     {
