@@ -273,6 +273,83 @@ TEST_F(TextureTest, PictureDecodedAheadGetsItsDeviceCopyBetweenFramesAndDrawsThe
     harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
 }
 
+TEST_F(TextureTest, DeviceCopyOfAPictureNotDrawnForAWhileIsDroppedAndMadeAgainWhenDrawn) {
+    auto r = cw::SdlRenderer::createHeadless(1024, 768);
+    cw::SdlRenderer* raw = r.get();
+    raw->setDeviceIdleFrames(30);
+    harness_->director().setRenderer(std::move(r));
+    fs::copy_file(dir_ / "two.png", dir_ / "hidden.png");
+    auto scene = cw::Scene::create();
+    auto shown = cw::Sprite::create("two.png");
+    auto hidden = cw::Sprite::create("hidden.png");
+    // A picture with no file behind it: its pixels are the only other copy, so its device copy stays.
+    auto blank = cw::Sprite::createWithTexture(cw::Texture::createBlank(8, 8, {0, 255, 0, 255}));
+    ASSERT_TRUE(shown && hidden && blank);
+    shown->setPosition(200, 600);
+    hidden->setPosition(500, 300);
+    blank->setPosition(800, 100);
+    scene->addChild(shown);
+    scene->addChild(hidden);
+    scene->addChild(blank);
+    harness_->run(scene);
+    harness_->director().drawFrame();
+    cw::Texture* h = hidden->getTexture();
+    cw::Texture* b = blank->getTexture();
+    ASSERT_TRUE(h->hasDeviceCopy());
+    ASSERT_TRUE(b->hasDeviceCopy());
+    hidden->setVisible(false);
+    blank->setVisible(false);
+    // Within the idle frames (and a sweep's lag) nothing goes; well past them only the hidden one does.
+    for (int frame = 0; frame < 25; ++frame)
+        harness_->director().drawFrame();
+    EXPECT_TRUE(h->hasDeviceCopy()) << "25 frames undrawn is not yet idle";
+    for (int frame = 0; frame < 40; ++frame)
+        harness_->director().drawFrame();
+    EXPECT_FALSE(h->hasDeviceCopy()) << "65 frames undrawn";
+    EXPECT_FALSE(h->hasDecodedPixels()) << "nor are its pixels kept instead";
+    EXPECT_TRUE(shown->getTexture()->hasDeviceCopy()) << "drawn every frame";
+    EXPECT_TRUE(b->hasDeviceCopy()) << "could not be made again";
+    EXPECT_EQ(raw->deviceCopies(), 2u);
+
+    // Shown again: drawn that very frame with its own pixels.
+    hidden->setVisible(true);
+    blank->setVisible(true);
+    harness_->director().drawFrame();
+    EXPECT_TRUE(h->hasDeviceCopy());
+    EXPECT_EQ(pixelAt(*raw, 500 - 16, 300), (std::array<uint8_t, 3>{255, 0, 0}));
+    EXPECT_EQ(pixelAt(*raw, 500 + 16, 300), (std::array<uint8_t, 3>{0, 0, 255}));
+    EXPECT_EQ(pixelAt(*raw, 800, 100), (std::array<uint8_t, 3>{0, 255, 0}));
+    harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
+}
+
+TEST_F(TextureTest, PictureAskedForAgainAfterItsDeviceCopyWentIsDecodedAhead) {
+    auto r = cw::SdlRenderer::createHeadless(1024, 768);
+    cw::SdlRenderer* raw = r.get();
+    raw->setDeviceIdleFrames(30);
+    harness_->director().setRenderer(std::move(r));
+    cw::TextureCache& cache = harness_->director().textures();
+    auto scene = cw::Scene::create();
+    auto sprite = cw::Sprite::create("two.png");
+    ASSERT_TRUE(sprite);
+    sprite->setPosition(200, 600);
+    scene->addChild(sprite);
+    harness_->run(scene);
+    harness_->director().drawFrame();
+    cw::Texture* t = sprite->getTexture();
+    sprite->setVisible(false);
+    for (int frame = 0; frame < 65; ++frame)
+        harness_->director().drawFrame();
+    ASSERT_FALSE(t->hasDeviceCopy());
+    // An animation or a scene coming back asks the cache by name before drawing it.
+    EXPECT_EQ(cache.get("two.png").get(), t);
+    ASSERT_TRUE(eventually([&] { return t->hasPixelsDecodedAhead(); }));
+    cache.uploadDecoded();
+    EXPECT_TRUE(t->hasDeviceCopy()) << "made between frames, before it is drawn";
+    EXPECT_FALSE(t->hasDecodedPixels());
+    EXPECT_EQ(cache.pendingUploads(), 0u);
+    harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
+}
+
 TEST_F(TextureTest, SceneDrawnAtOnceWaitsForItsPicturesDecodedAhead) {
     // However far the loader has got, the first frame shows every picture (the two ends of the
     // picture in each of eight sprites, built and drawn in the same frame as a scene change does).

@@ -6,6 +6,10 @@
 
 #include <SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cmath>
 #include <cstring>
 
@@ -160,6 +164,7 @@ void SdlRenderer::beginFrame(Color4B clear) {
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
     inFrame_ = true;
+    ++frame_;
 }
 
 void SdlRenderer::endFrame() {
@@ -175,6 +180,29 @@ void SdlRenderer::endFrame() {
         SDL_RenderFlush(renderer_);
     }
     inFrame_ = false;
+    dropIdleDeviceCopies();
+}
+
+void SdlRenderer::dropIdleDeviceCopies() {
+    // A sweep every few frames is enough: copies go within a few frames of idleFrames_.
+    constexpr uint64_t kSweepEvery = 15;
+    if (idleFrames_ == 0 || frame_ % kSweepEvery != 0 || frame_ <= idleFrames_) return;
+    idle_.clear();
+    for (const auto& [handle, texture] : owned_)
+        if (texture->deviceLastFrame + idleFrames_ < frame_ && texture->decodesAgain())
+            idle_.push_back(texture);
+    if (idle_.empty()) return;
+    for (Texture* texture : idle_) {
+        releaseDevice(this, texture->deviceHandle);
+        texture->deviceHandle = nullptr;
+        texture->deviceOwner = nullptr;
+        texture->deviceRelease = nullptr;
+        texture->deviceDropped = true;
+    }
+    idle_.clear();
+#if defined(__GLIBC__)
+    malloc_trim(0); // the driver's copies were large blocks: give them back to the system
+#endif
 }
 
 void SdlRenderer::releaseDevice(void* owner, void* handle) {
@@ -190,7 +218,10 @@ void SdlRenderer::releaseDevice(void* owner, void* handle) {
 
 SDL_Texture* SdlRenderer::deviceTexture(Texture* texture) {
     if (!texture) return nullptr;
-    if (texture->deviceOwner == this) return static_cast<SDL_Texture*>(texture->deviceHandle);
+    if (texture->deviceOwner == this) {
+        texture->deviceLastFrame = frame_;
+        return static_cast<SDL_Texture*>(texture->deviceHandle);
+    }
     if (!texture->surface()) return nullptr;
     if (texture->deviceOwner == nullptr) {
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, texture->surface());
@@ -202,6 +233,8 @@ SDL_Texture* SdlRenderer::deviceTexture(Texture* texture) {
         texture->deviceHandle = t;
         texture->deviceOwner = this;
         texture->deviceRelease = &SdlRenderer::releaseDevice;
+        texture->deviceLastFrame = frame_;
+        texture->deviceDropped = false;
         owned_[t] = texture;
         if (batching_) coverage_[t] = measureCoverage(texture->surface());
         texture->releasePixels(); // the device copy is enough; decoded again if ever needed

@@ -146,6 +146,10 @@ RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
     if (pictureName.empty()) return nullptr;
     if (auto it = entries_.find(pictureName); it != entries_.end()) {
         it->second.lastUse = ++clock_;
+        // Its device copy was dropped while it went undrawn: decode it ahead again for its next draw.
+        if (Texture* t = it->second.texture.get();
+            t->deviceDropped && !t->deviceHandle && !t->surface_ && !t->decodeAhead_)
+            decodeAhead(t);
         return it->second.texture;
     }
     if (std::find(missing_.begin(), missing_.end(), pictureName) != missing_.end()) return nullptr;
@@ -163,14 +167,17 @@ RefPtr<Texture> TextureCache::get(const std::string& pictureName) {
         return nullptr;
     }
     entries_[pictureName] = Entry{texture, ++clock_};
-    if (decodesAhead() && !texture->path_.empty() && !texture->surface_) {
-        if (!loader_) loader_ = std::make_unique<PictureLoader>(kDecodePixelsPerFrame);
-        texture->decodeAhead_ =
-            std::make_shared<PictureDecode>(texture->path_, texture->width_, texture->height_);
-        loader_->queue(texture->decodeAhead_);
-        uploads_.push_back(texture.get());
-    }
+    if (!texture->surface_) decodeAhead(texture.get());
     return texture;
+}
+
+void TextureCache::decodeAhead(Texture* texture) {
+    if (!decodesAhead() || texture->path_.empty() || texture->decodeFailed_) return;
+    if (!loader_) loader_ = std::make_unique<PictureLoader>(kDecodePixelsPerFrame);
+    texture->decodeAhead_ =
+        std::make_shared<PictureDecode>(texture->path_, texture->width_, texture->height_);
+    loader_->queue(texture->decodeAhead_);
+    uploads_.push_back(texture);
 }
 
 void TextureCache::uploadDecoded(std::chrono::microseconds budget) {

@@ -9,7 +9,10 @@
 // triangles and skewed quads. On GL renderers consecutive quads of one texture are batched into a single
 // geometry call. A window's frame is drawn straight into the back buffer; it is read back only when a
 // picture of it is asked for (captureNextFrame). Device textures are made lazily from Texture::surface() and
-// released with the texture.
+// released with the texture, or earlier when not drawn for a while (a hidden node, an animation frame not
+// showing, a recently used picture kept in the cache): a picture that can be decoded again from its file
+// gives up its device copy after `deviceIdleFrames()` frames without a draw and gets a new one, with the
+// same pixels, when next drawn.
 
 #include "cw/render/Renderer.h"
 #include "cw/render/Texture.h"
@@ -59,6 +62,12 @@ class SdlRenderer final : public Renderer {
     // are skipped; when batching, so are quads showing only fully transparent texels, and opaque pictures at
     // full opacity are drawn unblended. Off only to check that they change nothing.
     void setDrawShortcuts(bool on) { shortcuts_ = on; }
+    // Frames without a draw after which a device copy that can be made again is dropped (0: never).
+    void setDeviceIdleFrames(uint64_t frames) { idleFrames_ = frames; }
+    uint64_t deviceIdleFrames() const { return idleFrames_; }
+    static constexpr uint64_t kDeviceIdleFrames = 180;
+    // Device copies this renderer holds for the textures whose slot it owns.
+    size_t deviceCopies() const { return owned_.size(); }
 
     // What a device texture's pixels hold, measured once when it is made (batching renderers): whether
     // every texel is opaque, and the texel rectangle [x0, x1) x [y0, y1) outside which all are fully
@@ -80,6 +89,8 @@ class SdlRenderer final : public Renderer {
     void drawAxisAligned(SDL_Texture* t, float u0, float v0, float u1, float v1, Vec2 topLeft, float w,
                          float h);
     void updateScale();
+    // Drops the device copies not drawn within the last idleFrames_ frames (checked every few frames).
+    void dropIdleDeviceCopies();
     void applyBlend(SDL_Texture* t, BlendMode blend);
     const Coverage* coverageOf(SDL_Texture* t);
     void forgetCoverage(SDL_Texture* t);
@@ -110,6 +121,9 @@ class SdlRenderer final : public Renderer {
     bool batching_ = false;
     bool shortcuts_ = true;
     bool inFrame_ = false;
+    uint64_t frame_ = 1; // frames begun, from 1 (0 marks a device copy never drawn)
+    uint64_t idleFrames_ = kDeviceIdleFrames;
+    std::vector<Texture*> idle_; // scratch list of the sweep
 
     // Device textures this renderer made for textures it owns the slot of, by handle.
     std::unordered_map<SDL_Texture*, Texture*> owned_;

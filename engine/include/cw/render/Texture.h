@@ -54,6 +54,9 @@ class Texture : public Ref {
     bool hasPixelsDecodedAhead() const;
     // Bytes the pixels take once decoded.
     size_t pixelBytes() const { return size_t(width_) * size_t(height_) * 4; }
+    // Whether the pixels can be decoded again from the file (so the device copy may be dropped).
+    bool decodesAgain() const { return !path_.empty() && !decodeFailed_; }
+    bool hasDeviceCopy() const { return deviceHandle != nullptr; }
 
     // Pictures larger than this on either side are refused.
     static constexpr int kMaxSide = 16384;
@@ -62,6 +65,10 @@ class Texture : public Ref {
     void* deviceHandle = nullptr;
     void* deviceOwner = nullptr;
     void (*deviceRelease)(void* owner, void* handle) = nullptr;
+    // The owning renderer's frame number when the device copy was last drawn (or made).
+    uint64_t deviceLastFrame = 0;
+    // Set when the renderer dropped the device copy for being idle (cleared when a new one is made).
+    bool deviceDropped = false;
 
   private:
     friend class TextureCache;
@@ -115,6 +122,8 @@ class TextureCache {
 
   private:
     bool decodesAhead() const;
+    // Starts decoding the picture on the loader thread; its device copy is made by uploadDecoded.
+    void decodeAhead(Texture* texture);
     void forgetUpload(const Texture* texture);
 
     struct Entry {
