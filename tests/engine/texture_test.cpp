@@ -273,51 +273,58 @@ TEST_F(TextureTest, PictureDecodedAheadGetsItsDeviceCopyBetweenFramesAndDrawsThe
     harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
 }
 
-TEST_F(TextureTest, DeviceCopyOfAPictureNotDrawnForAWhileIsDroppedAndMadeAgainWhenDrawn) {
+TEST_F(TextureTest, DeviceCopyOfAPictureOnlyTheCacheHoldsGoesWhenNotDrawnForAWhile) {
     auto r = cw::SdlRenderer::createHeadless(1024, 768);
     cw::SdlRenderer* raw = r.get();
     raw->setDeviceIdleFrames(30);
     harness_->director().setRenderer(std::move(r));
     fs::copy_file(dir_ / "two.png", dir_ / "hidden.png");
+    fs::copy_file(dir_ / "two.png", dir_ / "frame.png");
     auto scene = cw::Scene::create();
     auto shown = cw::Sprite::create("two.png");
     auto hidden = cw::Sprite::create("hidden.png");
+    auto animated = cw::Sprite::create("frame.png");
     // A picture with no file behind it: its pixels are the only other copy, so its device copy stays.
     auto blank = cw::Sprite::createWithTexture(cw::Texture::createBlank(8, 8, {0, 255, 0, 255}));
-    ASSERT_TRUE(shown && hidden && blank);
+    ASSERT_TRUE(shown && hidden && animated && blank);
     shown->setPosition(200, 600);
     hidden->setPosition(500, 300);
+    animated->setPosition(800, 600);
     blank->setPosition(800, 100);
-    scene->addChild(shown);
-    scene->addChild(hidden);
-    scene->addChild(blank);
+    for (cw::Sprite* s : {shown.get(), hidden.get(), animated.get(), blank.get()})
+        scene->addChild(s);
     harness_->run(scene);
     harness_->director().drawFrame();
     cw::Texture* h = hidden->getTexture();
+    cw::Texture* f = animated->getTexture();
     cw::Texture* b = blank->getTexture();
-    ASSERT_TRUE(h->hasDeviceCopy());
-    ASSERT_TRUE(b->hasDeviceCopy());
+    ASSERT_TRUE(h->hasDeviceCopy() && f->hasDeviceCopy() && b->hasDeviceCopy());
+    // The animated sprite moves on to another frame: only the cache holds the first one now.
+    animated->setTexture(harness_->director().textures().get("two.png"));
     hidden->setVisible(false);
     blank->setVisible(false);
-    // Within the idle frames (and a sweep's lag) nothing goes; well past them only the hidden one does.
+    // Within the idle frames (and a sweep's lag) nothing goes; well past them only the cached one does.
     for (int frame = 0; frame < 25; ++frame)
         harness_->director().drawFrame();
-    EXPECT_TRUE(h->hasDeviceCopy()) << "25 frames undrawn is not yet idle";
+    EXPECT_TRUE(f->hasDeviceCopy()) << "25 frames undrawn is not yet idle";
     for (int frame = 0; frame < 40; ++frame)
         harness_->director().drawFrame();
-    EXPECT_FALSE(h->hasDeviceCopy()) << "65 frames undrawn";
-    EXPECT_FALSE(h->hasDecodedPixels()) << "nor are its pixels kept instead";
+    EXPECT_FALSE(f->hasDeviceCopy()) << "65 frames undrawn, held by the cache alone";
+    EXPECT_FALSE(f->hasDecodedPixels()) << "nor are its pixels kept instead";
+    EXPECT_TRUE(h->hasDeviceCopy()) << "a hidden node shows again without waiting for a decode";
     EXPECT_TRUE(shown->getTexture()->hasDeviceCopy()) << "drawn every frame";
     EXPECT_TRUE(b->hasDeviceCopy()) << "could not be made again";
-    EXPECT_EQ(raw->deviceCopies(), 2u);
+    EXPECT_EQ(raw->deviceCopies(), 3u);
 
-    // Shown again: drawn that very frame with its own pixels.
+    // The frame shows again: drawn that very frame with its own pixels.
+    animated->setTexture(harness_->director().textures().get("frame.png"));
     hidden->setVisible(true);
     blank->setVisible(true);
     harness_->director().drawFrame();
-    EXPECT_TRUE(h->hasDeviceCopy());
+    EXPECT_TRUE(f->hasDeviceCopy());
+    EXPECT_EQ(pixelAt(*raw, 800 - 16, 600), (std::array<uint8_t, 3>{255, 0, 0}));
+    EXPECT_EQ(pixelAt(*raw, 800 + 16, 600), (std::array<uint8_t, 3>{0, 0, 255}));
     EXPECT_EQ(pixelAt(*raw, 500 - 16, 300), (std::array<uint8_t, 3>{255, 0, 0}));
-    EXPECT_EQ(pixelAt(*raw, 500 + 16, 300), (std::array<uint8_t, 3>{0, 0, 255}));
     EXPECT_EQ(pixelAt(*raw, 800, 100), (std::array<uint8_t, 3>{0, 255, 0}));
     harness_->director().setRenderer(std::make_unique<cw::NullRenderer>());
 }
@@ -336,7 +343,8 @@ TEST_F(TextureTest, PictureAskedForAgainAfterItsDeviceCopyWentIsDecodedAhead) {
     harness_->run(scene);
     harness_->director().drawFrame();
     cw::Texture* t = sprite->getTexture();
-    sprite->setVisible(false);
+    sprite->removeFromParent();
+    sprite = nullptr;
     for (int frame = 0; frame < 65; ++frame)
         harness_->director().drawFrame();
     ASSERT_FALSE(t->hasDeviceCopy());

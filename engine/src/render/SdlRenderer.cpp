@@ -189,7 +189,8 @@ void SdlRenderer::dropIdleDeviceCopies() {
     if (idleFrames_ == 0 || frame_ % kSweepEvery != 0 || frame_ <= idleFrames_) return;
     idle_.clear();
     for (const auto& [handle, texture] : owned_)
-        if (texture->deviceLastFrame + idleFrames_ < frame_ && texture->decodesAgain())
+        if (texture->deviceLastFrame + idleFrames_ < frame_ && texture->refCount() == 1 &&
+            texture->decodesAgain())
             idle_.push_back(texture);
     if (idle_.empty()) return;
     for (Texture* texture : idle_) {

@@ -9,10 +9,12 @@
 // triangles and skewed quads. On GL renderers consecutive quads of one texture are batched into a single
 // geometry call. A window's frame is drawn straight into the back buffer; it is read back only when a
 // picture of it is asked for (captureNextFrame). Device textures are made lazily from Texture::surface() and
-// released with the texture, or earlier when not drawn for a while (a hidden node, an animation frame not
-// showing, a recently used picture kept in the cache): a picture that can be decoded again from its file
-// gives up its device copy after `deviceIdleFrames()` frames without a draw and gets a new one, with the
-// same pixels, when next drawn.
+// released with the texture, or earlier when only one holder is left (the picture cache: an animation
+// frame not showing, a recently used picture kept for a scene coming back) and it is not drawn for a
+// while: a picture that can be decoded again from its file gives up its device copy after
+// `deviceIdleFrames()` frames without a draw and gets a new one, with the same pixels, when next drawn.
+// Pictures of live nodes (hidden ones, a scene under the running one) keep theirs, so showing them again
+// never waits for a decode.
 
 #include "cw/render/Renderer.h"
 #include "cw/render/Texture.h"
@@ -62,7 +64,7 @@ class SdlRenderer final : public Renderer {
     // are skipped; when batching, so are quads showing only fully transparent texels, and opaque pictures at
     // full opacity are drawn unblended. Off only to check that they change nothing.
     void setDrawShortcuts(bool on) { shortcuts_ = on; }
-    // Frames without a draw after which a device copy that can be made again is dropped (0: never).
+    // Frames without a draw after which a device copy held only by the cache is dropped (0: never).
     void setDeviceIdleFrames(uint64_t frames) { idleFrames_ = frames; }
     uint64_t deviceIdleFrames() const { return idleFrames_; }
     static constexpr uint64_t kDeviceIdleFrames = 180;
