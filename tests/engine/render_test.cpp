@@ -231,9 +231,11 @@ TEST(RenderClipTest, HugeScaledPictureKeepsItsPlaceWhenCutToTheTarget) {
     EXPECT_TRUE(p.near(1010, 384, 0, 0, 255));
 }
 
-// A quad whose size comes out a hair under whole pixels (63.9994 for 64) is drawn texel for texel: a
-// truncated size would squeeze 64 one-pixel stripes into 63 and merge two of them.
-TEST(RenderClipTest, NearlyWholePixelSizesDrawTexelForTexel) {
+namespace {
+
+// Draws 64 one-pixel stripes (red, blue, red, ...) at a scale a hair under 1, turned by `rotation`,
+// centred at (500, 384) on a headless software target, and reads the frame back into `p`.
+void drawNearlyWholeStripes(float rotation, Pixels& p) {
     cw::setLogQuiet(true);
     cw::testing::HarnessOptions o;
     o.resourceDir = CW_TEST_DATA "/particles";
@@ -246,6 +248,7 @@ TEST(RenderClipTest, NearlyWholePixelSizesDrawTexelForTexel) {
     auto scene = cw::Scene::create();
     auto sprite = cw::Sprite::createWithTexture(stripes);
     sprite->setScale(0.99999f);
+    sprite->setRotation(rotation);
     sprite->setPosition(500, 384);
     scene->addChild(sprite);
     h.run(scene);
@@ -254,8 +257,16 @@ TEST(RenderClipTest, NearlyWholePixelSizesDrawTexelForTexel) {
     cw::SdlRenderer* raw = r.get();
     h.director().setRenderer(std::move(r));
     h.director().drawFrame();
-    Pixels p;
     ASSERT_TRUE(raw->readPixels(p.rgb, p.w, p.h));
+}
+
+} // namespace
+
+// A quad whose size comes out a hair under whole pixels (63.9994 for 64) is drawn texel for texel: a
+// truncated size would squeeze 64 one-pixel stripes into 63 and merge two of them.
+TEST(RenderClipTest, NearlyWholePixelSizesDrawTexelForTexel) {
+    Pixels p;
+    ASSERT_NO_FATAL_FAILURE(drawNearlyWholeStripes(0, p));
     const int row = 384;
     for (int x = 0; x < 64; ++x) {
         const uint8_t* px = p.rgb.data() + (size_t(row) * 1024 + size_t(468 + x)) * 3;
@@ -267,29 +278,8 @@ TEST(RenderClipTest, NearlyWholePixelSizesDrawTexelForTexel) {
 
 // The same for a quarter turn (drawn rotated): the 64 stripes become 64 one-pixel rows, none lost.
 TEST(RenderClipTest, NearlyWholePixelSizesDrawTexelForTexelWhenRotated) {
-    cw::setLogQuiet(true);
-    cw::testing::HarnessOptions o;
-    o.resourceDir = CW_TEST_DATA "/particles";
-    cw::testing::Harness h(o);
-    auto stripes = cw::Texture::createBlank(64, 8, {255, 0, 0, 255});
-    for (int x = 1; x < 64; x += 2) {
-        SDL_Rect column{x, 0, 1, 8};
-        SDL_FillRect(stripes->surface(), &column, SDL_MapRGBA(stripes->surface()->format, 0, 0, 255, 255));
-    }
-    auto scene = cw::Scene::create();
-    auto sprite = cw::Sprite::createWithTexture(stripes);
-    sprite->setScale(0.99999f);
-    sprite->setRotation(90); // clockwise: the picture's left column on top
-    sprite->setPosition(500, 384);
-    scene->addChild(sprite);
-    h.run(scene);
-    h.stepFrames(1);
-    auto r = cw::SdlRenderer::createHeadless(1024, 768);
-    cw::SdlRenderer* raw = r.get();
-    h.director().setRenderer(std::move(r));
-    h.director().drawFrame();
     Pixels p;
-    ASSERT_TRUE(raw->readPixels(p.rgb, p.w, p.h));
+    ASSERT_NO_FATAL_FAILURE(drawNearlyWholeStripes(90, p)); // clockwise: the picture's left column on top
     const int column = 500;
     for (int y = 0; y < 64; ++y) {
         const uint8_t* px = p.rgb.data() + (size_t(352 + y) * 1024 + size_t(column)) * 3;
